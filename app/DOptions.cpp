@@ -1,0 +1,55 @@
+#include "app/DOptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/Globals.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorReport.h"
+#include "ui/Help.h"
+#include "ui/ModalResult.h"
+#include "ui_DOptions.h"
+
+namespace orv {
+
+TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TOptions>()) {
+  ui->setupUi(this);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setHelpKeyword(this, kHelpKeyword);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+  const QString stored = QString::fromStdString(GlobalSettings.DataBaseDir);
+  ui->ed_FileName->setText(!stored.isEmpty() && QFileInfo(stored).isFile() ? stored : QDir::homePath() + '/');
+
+  connect(ui->btn_file, &QPushButton::clicked, this, [this] { guarded([this] { btn_fileClick(); }); });
+  connect(ui->SaveChanges, &QPushButton::clicked, this, [this] { guarded([this] { SaveChangesClick(); }); });
+  connect(ui->CancelChanges, &QPushButton::clicked, this, [this] { guarded([this] { CancelChangesClick(); }); });
+}
+
+TOptions::~TOptions() = default;
+
+QString TOptions::fileName() const { return ui->ed_FileName->text(); }
+
+void TOptions::btn_fileClick() {
+  try {
+    const QString chosen = Dialogs().openFileName(this, QString(), QString(), QString());
+    if (chosen.isEmpty()) return;
+    ui->ed_FileName->setText(chosen);
+    GlobalSettings.DataBaseDir = chosen.toStdString();
+    GlobalSettings.WriteIni();  // stored at once, before "Save Changes"
+  } catch (...) {
+    showMessage(QStringLiteral("Opendialog failed"));
+  }
+}
+
+void TOptions::SaveChangesClick() {
+  GlobalSettings.DataBaseDir = fileName().toStdString();
+  GlobalSettings.WriteIni();
+  done(mrOK);
+}
+
+void TOptions::CancelChangesClick() { done(mrCancel); }
+
+void TOptions::reject() { done(mrCancel); }
+
+}  // namespace orv

@@ -1,0 +1,161 @@
+#include "app/MainWindow.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include "app/WindowOpeners.h"
+#include "core/Globals.h"
+#include "core/Schema.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorReport.h"
+#include "ui/ModalResult.h"
+#include "ui_MainWindow.h"
+
+namespace orv {
+namespace {
+
+const QString kTitle = QStringLiteral("Orvalstrand");
+
+QString currentDatabase() { return QString::fromStdString(GlobalSettings.DataBaseDir); }
+
+bool databaseFileExists() {
+  const QString path = currentDatabase();
+  return !path.isEmpty() && QFileInfo(path).isFile();  // follows symbolic links
+}
+
+}  // namespace
+
+TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TWMain>()) {
+  ui->setupUi(this);
+  setWindowIcon(QIcon(QStringLiteral(":/orvalstrand.png")));
+  background_ = QPixmap(QStringLiteral(":/background.png"));
+  setHelpKeyword(this, kHelpKeyword);
+  qApp->installEventFilter(new HelpKeyFilter(this));
+  bindMenu();
+}
+
+TWMain::~TWMain() = default;
+
+void TWMain::bindMenu() {
+  auto bind = [this](QAction* action, auto handler) {
+    connect(action, &QAction::triggered, this, [handler] { guarded(handler); });
+  };
+  auto open = [this, bind](QAction* action, WindowOpener WindowOpeners::*which) {
+    action->setEnabled(bool(windowOpeners().*which));
+    bind(action, [this, which] {
+      if (auto& opener = windowOpeners().*which) opener(this);
+    });
+  };
+  open(ui->M_CreateQuote, &WindowOpeners::createQuote);
+  open(ui->M_EditQuote, &WindowOpeners::editQuote);
+  open(ui->M_EditQuotePackage, &WindowOpeners::editPackage);
+  open(ui->M_CopyQuote, &WindowOpeners::copyQuote);
+  open(ui->M_Package, &WindowOpeners::packages);
+  open(ui->M_SetupVolumes, &WindowOpeners::setupVolumes);
+  open(ui->M_WC_Setup, &WindowOpeners::workCenters);
+  open(ui->M_WC_Calcs, &WindowOpeners::costElements);
+  open(ui->M_Variables, &WindowOpeners::variables);
+  open(ui->M_RateTable, &WindowOpeners::rateTable);
+  open(ui->M_Quote_Models, &WindowOpeners::quoteModels);
+  open(ui->M_ModelSetup, &WindowOpeners::modelSetup);
+  open(ui->M_CalcData, &WindowOpeners::calcData);
+  open(ui->M_About, &WindowOpeners::about);
+  bind(ui->M_CreateDatabase, [this] { M_CreateDatabaseClick(); });
+  bind(ui->M_OpenDatabase, [this] { M_OpenDatabaseClick(); });
+  bind(ui->A_OpenHelp, [] { showHelp(QStringLiteral("html/MainPage.html")); });
+  bind(ui->A_OpenSettingsHelp, [] { showHelp(QStringLiteral("html/Options.html")); });
+  bind(ui->A_OpenQuotesHelp, [] { showHelp(QStringLiteral("html/CreateQuote.html")); });
+}
+
+void TWMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  scaleBackground();
+  if (!FirstActivationDone) QTimer::singleShot(0, this, [this] { load(); });
+}
+
+void TWMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  scaleBackground();
+}
+
+void TWMain::scaleBackground() {
+  if (background_.isNull()) return;
+  // Centred and scaled down proportionally, never enlarged beyond its own size.
+  const QSize room = ui->app_background->size();
+  const QSize size = background_.size().boundedTo(background_.size().scaled(room, Qt::KeepAspectRatio));
+  ui->app_background->setPixmap(background_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TWMain::load() {
+  if (FirstActivationDone) return;
+  // Set before the check: its own dialogs re-activate this window.
+  FirstActivationDone = true;
+  guarded([this] { CheckBaseDirs(); });
+}
+
+void TWMain::updateCaption() {
+  setWindowTitle(databaseFileExists() ? kTitle + QStringLiteral(" - ") + QFileInfo(currentDatabase()).fileName()
+                                      : kTitle);
+}
+
+void TWMain::CheckBaseDirs() {
+  if (checking_) return;  // the check never runs twice at once
+  QScopedValueRollback<bool> running(checking_, true);
+  GlobalSettings.ReadIni();
+  for (;;) {
+    updateCaption();
+    if (databaseFileExists()) return;
+    const int answer = Dialogs().question(
+        this, QStringLiteral("File not selected!"),
+        QStringLiteral("Database file is not set yet. Do you want to create or set the database file?"),
+        DialogIcon::None,
+        {{mrNo, QStringLiteral("No")}, {mrYes, QStringLiteral("Select")}, {mrOK, QStringLiteral("Create New"), true}});
+    switch (answer) {
+      case mrOK:
+        // A failure is reported and the question comes again.
+        guarded([this] { CreateBaseTables(); });
+        break;
+      case mrYes:
+        windowOpeners().options(this);
+        break;
+      case mrNo:
+        Dialogs().message(this, QStringLiteral("No file set"), QStringLiteral("No file set, so must quit!"),
+                          DialogIcon::Information);
+        terminated_ = true;
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return;
+      default:
+        return;  // dismissed: the program goes on without a database file
+    }
+  }
+}
+
+void TWMain::CreateBaseTables() {
+  const QString file = Dialogs().saveFileName(this, QStringLiteral("Create New Database"), QString(), QString(),
+                                               /*confirmOverwrite=*/false);
+  if (file.isEmpty()) return;
+  // The tables first: a file that is no database, or cannot be written, never ends up
+  // in the settings.
+  createBaseTables(file.toStdString());
+  const std::string previous = GlobalSettings.DataBaseDir;
+  GlobalSettings.DataBaseDir = file.toStdString();
+  try {
+    GlobalSettings.WriteIni();
+  } catch (...) {
+    GlobalSettings.DataBaseDir = previous;
+    throw;
+  }
+  updateCaption();
+}
+
+void TWMain::M_CreateDatabaseClick() { CreateBaseTables(); }
+
+void TWMain::M_OpenDatabaseClick() {
+  windowOpeners().options(this);
+  CheckBaseDirs();
+}
+
+}  // namespace orv

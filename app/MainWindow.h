@@ -1,0 +1,56 @@
+#pragma once
+// The main window: background picture and the main menu from which every action of
+// the program starts. On its first show it runs the database file check.
+
+#include <QMainWindow>
+#include <memory>
+
+#include "ui/Help.h"
+
+namespace Ui {
+class TWMain;
+}
+class QAction;
+
+namespace orv {
+
+class TWMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  explicit TWMain(QWidget* parent = nullptr);
+  ~TWMain() override;
+
+  // The database file check: makes sure a database file is set and exists, asking
+  // the start-up question while it is not. Sets the caption.
+  void CheckBaseDirs();
+  // Asks for a database file and gives it every table; the settings name the file
+  // only once all tables exist.
+  void CreateBaseTables();
+
+  // The first-show work: the database file check, once per window.
+  void load();
+
+  // True once the user chose to quit at the start-up question.
+  bool Terminated() const { return terminated_; }
+
+  static constexpr const char* kHelpKeyword = "html/MainPage.html";
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void M_CreateDatabaseClick();
+  void M_OpenDatabaseClick();
+  void bindMenu();
+  void updateCaption();
+  void scaleBackground();
+
+  std::unique_ptr<Ui::TWMain> ui;
+  QPixmap background_;
+  bool FirstActivationDone = false;
+  bool checking_ = false;
+  bool terminated_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,33 @@
+// Orvalstrand: costing manufacturing quotes.
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <csignal>
+#include <cstdlib>
+
+#include "app/MainWindow.h"
+#include "core/Globals.h"
+#include "core/NumberText.h"
+
+int main(int argc, char* argv[]) {
+  // A closed standard output must not end the program (the trace writes to it).
+  std::signal(SIGPIPE, SIG_IGN);
+
+  QApplication::setApplicationName(QStringLiteral("Orvalstrand"));
+  QApplication app(argc, argv);
+
+  // Qt has set the C locale from the environment by now; core never relies on it
+  // and takes the decimal separator from here, once.
+  const QString point = QLocale().decimalPoint();
+  const char separator = point.size() == 1 ? point.at(0).toLatin1() : '.';
+  orv::setDecimalSeparator(separator ? separator : '.');
+
+  orv::GlobalSettings.ConfigDir =
+      orv::configFolder(std::getenv("XDG_CONFIG_HOME"), QDir::homePath().toUtf8().constData(),
+                        QApplication::applicationName().toStdString());
+
+  orv::TWMain window;
+  window.show();
+  return app.exec();
+}

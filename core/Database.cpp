@@ -1,0 +1,255 @@
+#include "core/Database.h"
+
+#include <SQLiteCpp/SQLiteCpp.h>
+#include <sqlite3.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <strings.h>
+
+#include "core/Errors.h"
+
+namespace orv {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+std::string quoted(const std::string& path) { return "\"" + path + "\""; }
+
+Value columnValue(const SQLite::Column& c) {
+  switch (c.getType()) {
+    case SQLITE_INTEGER: return Value(static_cast<long long>(c.getInt64()));
+    case SQLITE_FLOAT: return Value(c.getDouble());
+    case SQLITE_NULL: return Value();
+    default: return Value(c.getString());
+  }
+}
+
+void bindValue(SQLite::Statement& st, const std::string& name, const Value& v) {
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, std::monostate>) st.bind(name);
+        else if constexpr (std::is_same_v<T, std::int64_t>) st.bind(name, static_cast<int64_t>(x));
+        else if constexpr (std::is_same_v<T, double>) st.bind(name, x);
+        else st.bind(name, x);
+      },
+      v.variant());
+}
+
+Rows readAll(SQLite::Statement& st) {
+  Rows rows;
+  std::shared_ptr<const std::vector<std::string>> columns;
+  while (st.executeStep()) {
+    const int n = st.getColumnCount();
+    if (!columns) {
+      auto names = std::make_shared<std::vector<std::string>>();
+      for (int i = 0; i < n; ++i) names->push_back(st.getColumnName(i));
+      columns = std::move(names);
+    }
+    std::vector<Value> values;
+    values.reserve(n);
+    for (int i = 0; i < n; ++i) values.push_back(columnValue(st.getColumn(i)));
+    rows.emplace_back(columns, std::move(values));
+  }
+  st.reset();
+  return rows;
+}
+
+}  // namespace
+
+// ---- Value
+
+std::int64_t Value::toInt() const {
+  if (auto i = std::get_if<std::int64_t>(&v_)) return *i;
+  if (auto d = std::get_if<double>(&v_)) return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
+  if (auto s = std::get_if<std::string>(&v_)) {
+    std::int64_t r = 0;
+    const char* b = s->data();
+    while (b != s->data() + s->size() && *b == ' ') ++b;
+    std::from_chars(b, s->data() + s->size(), r);
+    return r;
+  }
+  return 0;
+}
+
+double Value::toDouble() const {
+  if (auto i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
+  if (auto d = std::get_if<double>(&v_)) return *d;
+  if (auto s = std::get_if<std::string>(&v_)) {
+    double r = 0;
+    const char* b = s->data();
+    while (b != s->data() + s->size() && *b == ' ') ++b;
+    std::from_chars(b, s->data() + s->size(), r);
+    return r;
+  }
+  return 0;
+}
+
+std::string Value::toText() const {
+  if (auto i = std::get_if<std::int64_t>(&v_)) return std::to_string(*i);
+  if (auto d = std::get_if<double>(&v_)) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);
+    (void)ec;
+    return std::string(buf, end);
+  }
+  if (auto s = std::get_if<std::string>(&v_)) return *s;
+  return {};
+}
+
+// ---- Row
+
+const Value& Row::operator[](std::string_view column) const {
+  for (size_t i = 0; i < columns_->size(); ++i) {
+    const std::string& name = (*columns_)[i];
+    if (name.size() == column.size() && strncasecmp(name.data(), column.data(), name.size()) == 0)
+      return values_[i];
+  }
+  throw DbError("Field not found: \"" + std::string(column) + "\"");
+}
+
+bool Row::has(std::string_view column) const {
+  for (const auto& name : *columns_)
+    if (name.size() == column.size() && strncasecmp(name.data(), column.data(), name.size()) == 0)
+      return true;
+  return false;
+}
+
+// ---- Statement
+
+Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
+  try {
+    stmt_ = std::make_unique<SQLite::Statement>(*db.db_, std::string(sql));
+  } catch (const std::exception& e) {
+    db.fail(e);
+  }
+}
+Statement::Statement(Statement&&) noexcept = default;
+Statement& Statement::operator=(Statement&&) noexcept = default;
+Statement::~Statement() = default;
+
+Statement& Statement::bind(const std::string& name, const Value& value) {
+  try {
+    bindValue(*stmt_, name, value);
+  } catch (const std::exception& e) {
+    db_->fail(e);
+  }
+  return *this;
+}
+
+Statement& Statement::bind(const Params& params) {
+  for (const auto& [name, value] : params) bind(name, value);
+  return *this;
+}
+
+int Statement::exec() {
+  try {
+    int n = stmt_->exec();
+    stmt_->reset();
+    return n;
+  } catch (const std::exception& e) {
+    stmt_->tryReset();
+    db_->fail(e);
+  }
+}
+
+Rows Statement::rows() {
+  try {
+    return readAll(*stmt_);
+  } catch (const std::exception& e) {
+    stmt_->tryReset();
+    db_->fail(e);
+  }
+}
+
+// ---- Database
+
+Database::Database(const std::string& path) : Database(path, false) {}
+
+Database Database::openOrCreate(const std::string& path) { return Database(path, true); }
+
+Database::Database(const std::string& path, bool create) : path_(path) {
+  if (path.empty()) throw DbError("No database file is set.");
+  std::error_code ec;
+  if (!create && !std::filesystem::exists(path, ec))
+    throw DbError("Database file " + quoted(path) + " does not exist.");
+  if (std::filesystem::is_directory(path, ec))
+    throw DbError(quoted(path) + " is a folder, not a database file.");
+  try {
+    const int flags = SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
+    db_ = std::make_unique<SQLite::Database>(path, flags, kBusyTimeoutMs);
+    // Opening is lazy in SQLite: read the schema now so that a file that is not a
+    // database is reported here, naming the file.
+    db_->exec("SELECT count(*) FROM sqlite_master");
+  } catch (const std::exception& e) {
+    throw DbError("Cannot open database file " + quoted(path) + ": " + e.what());
+  }
+}
+
+Database::~Database() = default;
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+
+void Database::fail(const std::exception& e) const {
+  throw DbError(std::string(e.what()) + " (database file " + quoted(path_) + ")");
+}
+
+Rows Database::query(std::string_view sql, const Params& params) {
+  Statement st(*this, sql);
+  st.bind(params);
+  return st.rows();
+}
+
+std::optional<Row> Database::queryOne(std::string_view sql, const Params& params) {
+  Rows rows = query(sql, params);
+  if (rows.empty()) return std::nullopt;
+  return std::move(rows.front());
+}
+
+int Database::exec(std::string_view sql, const Params& params) {
+  if (params.empty()) {
+    try {
+      return db_->exec(std::string(sql));
+    } catch (const std::exception& e) {
+      fail(e);
+    }
+  }
+  Statement st(*this, sql);
+  st.bind(params);
+  return st.exec();
+}
+
+Statement Database::prepare(std::string_view sql) { return Statement(*this, sql); }
+
+std::int64_t Database::lastInsertId() const { return db_->getLastInsertRowid(); }
+
+int Database::changes() const { return db_->getChanges(); }
+
+bool Database::tableExists(std::string_view table) {
+  return queryOne("SELECT name FROM sqlite_master WHERE type = 'table' AND name LIKE :name",
+                  {{":name", std::string(table)}})
+      .has_value();
+}
+
+// ---- Transaction
+
+Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN"); }
+
+Transaction::~Transaction() {
+  if (!done_) {
+    try {
+      db_.handle().exec("ROLLBACK");
+    } catch (...) {
+      // The engine may already have rolled back; nothing more to undo.
+    }
+  }
+}
+
+void Transaction::commit() {
+  db_.exec("COMMIT");
+  done_ = true;
+}
+
+}  // namespace orv

@@ -1,0 +1,156 @@
+#pragma once
+// The one gateway to the SQLite database file.
+//
+// Opening never creates a file: a missing file, an empty path or a file that is not a
+// SQLite database is a DbError naming the file. Only createBaseTables (core/Schema)
+// opens with the create flag. Values always go in as bound parameters (":Name").
+// A read materialises its rows and finishes its statement before it returns, so no
+// statement stays open across another connection's commit.
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace SQLite {
+class Database;
+class Statement;
+}  // namespace SQLite
+
+namespace orv {
+
+// One column value as SQLite stores it: NULL, integer, real or text.
+class Value {
+ public:
+  Value() = default;
+  Value(std::nullptr_t) {}
+  Value(bool v) : v_(std::int64_t(v ? 1 : 0)) {}
+  Value(int v) : v_(std::int64_t(v)) {}
+  Value(long v) : v_(std::int64_t(v)) {}
+  Value(long long v) : v_(std::int64_t(v)) {}
+  Value(double v) : v_(v) {}
+  Value(const char* v) : v_(std::string(v)) {}
+  Value(std::string v) : v_(std::move(v)) {}
+  Value(std::string_view v) : v_(std::string(v)) {}
+
+  bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
+  bool isInteger() const { return std::holds_alternative<std::int64_t>(v_); }
+  bool isReal() const { return std::holds_alternative<double>(v_); }
+  bool isText() const { return std::holds_alternative<std::string>(v_); }
+
+  // Conversions as SQLite's own: NULL gives 0 or empty text; text gives its leading number.
+  std::int64_t toInt() const;
+  double toDouble() const;
+  std::string toText() const;
+
+  const auto& variant() const { return v_; }
+
+ private:
+  std::variant<std::monostate, std::int64_t, double, std::string> v_;
+};
+
+using Params = std::vector<std::pair<std::string, Value>>;
+
+// One materialised result row; columns are found by name without regard to case.
+class Row {
+ public:
+  Row(std::shared_ptr<const std::vector<std::string>> columns, std::vector<Value> values)
+      : columns_(std::move(columns)), values_(std::move(values)) {}
+
+  const Value& operator[](std::string_view column) const;
+  const Value& at(size_t index) const { return values_.at(index); }
+  size_t size() const { return values_.size(); }
+  bool has(std::string_view column) const;
+
+  std::string text(std::string_view column) const { return (*this)[column].toText(); }
+  std::int64_t integer(std::string_view column) const { return (*this)[column].toInt(); }
+  double real(std::string_view column) const { return (*this)[column].toDouble(); }
+  bool isNull(std::string_view column) const { return (*this)[column].isNull(); }
+
+ private:
+  std::shared_ptr<const std::vector<std::string>> columns_;
+  std::vector<Value> values_;
+};
+
+using Rows = std::vector<Row>;
+
+class Database;
+
+// A prepared statement for repeated writes (bind, exec, and again).
+class Statement {
+ public:
+  Statement(Statement&&) noexcept;
+  Statement& operator=(Statement&&) noexcept;
+  ~Statement();
+
+  Statement& bind(const std::string& name, const Value& value);
+  Statement& bind(const Params& params);
+  // Runs the statement to its end and resets it for the next run; returns changed rows.
+  int exec();
+  // Runs a query to its end, materialises its rows and resets the statement.
+  Rows rows();
+
+ private:
+  friend class Database;
+  Statement(Database& db, std::string_view sql);
+  Database* db_;
+  std::unique_ptr<SQLite::Statement> stmt_;
+};
+
+class Database {
+ public:
+  // Opens an existing database file read-write. Never creates it.
+  explicit Database(const std::string& path);
+  ~Database();
+  Database(Database&&) noexcept;
+  Database& operator=(Database&&) noexcept;
+
+  // Opens the file read-write and creates it when missing. Reserved for
+  // createBaseTables: nothing else may create a database file.
+  static Database openOrCreate(const std::string& path);
+
+  Rows query(std::string_view sql, const Params& params = {});
+  std::optional<Row> queryOne(std::string_view sql, const Params& params = {});
+  // Runs one statement; returns the number of changed rows.
+  int exec(std::string_view sql, const Params& params = {});
+  Statement prepare(std::string_view sql);
+
+  std::int64_t lastInsertId() const;
+  int changes() const;
+
+  // The case-insensitive table test of the schema writer.
+  bool tableExists(std::string_view table);
+
+  const std::string& path() const { return path_; }
+  SQLite::Database& handle() { return *db_; }
+
+ private:
+  friend class Statement;
+  friend class Transaction;
+  // Turns an engine error into a DbError that names this file.
+  [[noreturn]] void fail(const std::exception& e) const;
+  Database(const std::string& path, bool create);
+  std::string path_;
+  std::unique_ptr<SQLite::Database> db_;
+};
+
+// A write of several statements: rolls back unless committed, the error goes on up.
+class Transaction {
+ public:
+  explicit Transaction(Database& db);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Database& db_;
+  bool done_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,40 @@
+#pragma once
+// The settings object of the process: where the database file is, the quote folder
+// setting and the configuration folder; the settings file; three small lookups.
+
+#include <cstdint>
+#include <string>
+
+#include "core/Database.h"
+
+namespace orv {
+
+class TGlobals {
+ public:
+  std::string DataBaseDir;  // full path of the database file (a file, despite the name)
+  std::string QuoteDir;     // read and written back unchanged
+  std::string ConfigDir;    // the per-user configuration folder, ending with "/"
+
+  // Reads section "Locations" of the settings file; a missing file leaves both empty.
+  void ReadIni();
+  // Writes both keys, keeping everything else in the file; creates the folder.
+  // Throws IoError "Could not create directory "<folder>"".
+  void WriteIni() const;
+
+  bool IsModelUsedInQuotes(std::int32_t modelId) const;
+  std::string GetFirstRateDate(std::int32_t variableId) const;
+  std::string GetModelCurrency(std::int32_t modelId) const;
+
+  std::string iniPath() const { return ConfigDir + "Orvalstrand.ini"; }
+  // Opens the database file named by DataBaseDir (never creating it).
+  Database openDatabase() const { return Database(DataBaseDir); }
+};
+
+// The one settings object of the process.
+extern TGlobals GlobalSettings;
+
+// The configuration folder: $XDG_CONFIG_HOME, else $HOME + "/.config/"; then the
+// application name and "/". `xdgConfigHome` and `home` may be null.
+std::string configFolder(const char* xdgConfigHome, const char* home, const std::string& appName);
+
+}  // namespace orv

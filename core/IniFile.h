@@ -1,0 +1,32 @@
+#pragma once
+// A small INI file reader and writer that keeps every line it does not change byte for
+// byte: other sections, keys, comments and blank lines. Section and key names match
+// without regard to letter case. Line breaks inside values are stored escaped as "\n".
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv {
+
+class IniFile {
+ public:
+  // Reads `path`; a missing or unreadable file gives an empty document.
+  explicit IniFile(std::string path);
+
+  std::string readString(std::string_view section, std::string_view key,
+                         std::string_view fallback = {}) const;
+  void writeString(std::string_view section, std::string_view key, std::string_view value);
+
+  // Writes the document atomically (a temporary file, then a rename), creating the
+  // folder with its parents. Throws IoError when the folder or file cannot be written.
+  void save() const;
+
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace orv

@@ -1,0 +1,32 @@
+#pragma once
+// Every conversion between numbers and the texts a user sees or a formula holds.
+// Qt sets the C locale from the environment at start-up, so nothing here uses the
+// C library's locale-dependent routines: std::to_chars / std::from_chars plus the
+// decimal separator that main.cpp takes once from QLocale (tests set it directly).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+// The user's decimal separator ('.' until set).
+char decimalSeparator();
+void setDecimalSeparator(char separator);
+
+// General format, at most 15 significant digits, the locale's decimal separator,
+// no group separator; infinities and NaN have texts that parseNumber reads back.
+std::string formatNumber(double value);
+
+// Reads a number: surrounding blanks ignored, the locale's separator taken, a group
+// separator (and, where the separator is not a point, a point) refused, the whole
+// text consumed. Throws ConvertError naming the text.
+double parseNumber(std::string_view text);
+std::optional<double> tryParseNumber(std::string_view text);
+
+// Display formats of the worksheets: amounts "0.####", shares "0.##" + " %".
+// No trailing zeros, no group separator, never "-0".
+std::string formatAmount(double value);
+std::string formatShare(double value);
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+#include "core/Schema.h"
+
+#include "core/Database.h"
+
+namespace orv::schema {
+
+// The statements are stored byte for byte as an older file has them, the TAB
+// characters of QuoteModel included.
+const std::array<TableStatement, 14> kTables{{
+    {"WC",
+     R"sql(CREATE TABLE "WC" ("WC_ID" INTEGER,"WC_Name" VARCHAR(64),"WC_Description" TEXT,PRIMARY KEY("WC_ID" AUTOINCREMENT));)sql"},
+    {"CostElement",
+     R"sql(CREATE TABLE "CostElement" ("CostElementID" INTEGER,"CostElementOrder" INTEGER,"CostElementName" VARCHAR(255),PRIMARY KEY("CostElementID" AUTOINCREMENT));)sql"},
+    {"VariableTable",
+     R"sql(CREATE TABLE "VariableTable" ("VariableTableID" INTEGER,"VariableTableDateFrom" TEXT,"VariableTableDateTo" TEXT,"VariableTableVarID" INTEGER,"VariableTableVarValue" FLOAT,PRIMARY KEY("VariableTableID" AUTOINCREMENT));)sql"},
+    {"Variables",
+     R"sql(CREATE TABLE "Variables" ("VariableID" INTEGER,"VariableName" VARCHAR(255),"VariableDescription" VARCHAR(255),"VariableType" INTEGER,PRIMARY KEY("VariableID" AUTOINCREMENT));)sql"},
+    {"VariableType",
+     R"sql(CREATE TABLE "VariableType" ("VariableTypeID" INTEGER,"VariableTypeName" VARCHAR(128),PRIMARY KEY("VariableTypeID" AUTOINCREMENT));)sql"},
+    {"ModelWC",
+     R"sql(CREATE TABLE "ModelWC" ("ModelWCID" INTEGER,"ModelWCModelID" INTEGER,"ModelWCWCID" INTEGER,"ModelWCCostElement" INTEGER,"ModelWCFormula" TEXT,"ModelWCOrder" INTEGER,"ModelWCisAdder" INTEGER,PRIMARY KEY("ModelWCID" AUTOINCREMENT));)sql"},
+    {"QuoteModel",
+     R"sql(CREATE TABLE "QuoteModel" ("ModelID" INTEGER,"ModelName")sql" "\t" R"sql(VARCHAR(128),"ModelDescription" TEXT,"ModelVersion" INTEGER,"ModelCurrency")sql" "\t" R"sql(VARCHAR(3),PRIMARY KEY("ModelID" AUTOINCREMENT));)sql"},
+    {"QuoteModelSetup",
+     R"sql(CREATE TABLE "QuoteModelSetup" ("ModelSID" INTEGER,"ModelSModelID" INTEGER, "ModelSWCID" INTEGER,"ModelSWCOrder" INTEGER,PRIMARY KEY("ModelSID" AUTOINCREMENT));)sql"},
+    {"Quote",
+     R"sql(CREATE TABLE "Quote" ("QuoteID" INTEGER,"QuoteSetupID" INTEGER,"QuoteLine" INTEGER,"QuoteWCID" INTEGER,"QuoteCEID" INTEGER,"QuoteVariable" INTEGER,"QuoteVariableName" TEXT,"QuoteVariableValue" FLOAT,"QuoteVarType" INTEGER,"QuoteAdder" INTEGER,"QuoteOk" INTEGER, "QuoteOrder" INTEGER, PRIMARY KEY("QuoteID" AUTOINCREMENT));)sql"},
+    {"CalcVariable",
+     R"sql(CREATE TABLE "CalcVariable" ("CalcVarID" INTEGER,"CalcVarVarID" INTEGER,"CalcVarModel" INTEGER,"CalcVarWC" INTEGER,"CalcVarCE" INTEGER,PRIMARY KEY("CalcVarID" AUTOINCREMENT));)sql"},
+    {"QuoteSetup",
+     R"sql(CREATE TABLE "QuoteSetup" ("QS_ID" INTEGER,"QS_Name" TEXT,"QS_Description" TEXT,"QS_Model" INTEGER,"QS_Date" TEXT,"QS_Package" INTEGER,"QS_Currency" Text,"QS_Locked" INTEGER,PRIMARY KEY("QS_ID" AUTOINCREMENT));)sql"},
+    {"Package",
+     R"sql(CREATE TABLE "Package" ("Pack_ID" INTEGER,"Pack_Name" TEXT,"Pack_Description" TEXT,PRIMARY KEY("Pack_ID" AUTOINCREMENT));)sql"},
+    {"VolumeQuotes",
+     R"sql(CREATE TABLE VolumeQuotes (VQ_ID INTEGER PRIMARY KEY AUTOINCREMENT, VQ_VolumeID INTEGER,  VQ_QuoteOrder INTEGER, VQ_QuoteSetupID INTEGER, VQ_QuoteVolume REAL);)sql"},
+    {"Volumes",
+     R"sql(CREATE TABLE Volumes (VolumeID INTEGER PRIMARY KEY AUTOINCREMENT, VolumeName TEXT,VolumePackage INTEGER, VolumeGenVolume REAL, VolumeOrder INTEGER);)sql"},
+}};
+
+const std::array<std::string_view, 2> kVariableTypeSeed{
+    R"sql(INSERT INTO VariableType (VariableTypeID, VariableTypeName) VALUES (0, "Rate Table"))sql",
+    R"sql(INSERT INTO VariableType (VariableTypeID, VariableTypeName) VALUES (1, "Manual Entry");)sql",
+};
+
+}  // namespace orv::schema
+
+namespace orv {
+
+void createBaseTables(const std::string& path) {
+  Database db = Database::openOrCreate(path);
+  for (const auto& [table, create] : schema::kTables) {
+    if (db.tableExists(table)) continue;
+    db.exec(create);
+    if (table == "VariableType")
+      for (auto seed : schema::kVariableTypeSeed) db.exec(seed);
+  }
+}
+
+}  // namespace orv

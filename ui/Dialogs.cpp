@@ -1,0 +1,59 @@
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+
+#include "ui/ModalResult.h"
+#include "ui/QuestionDialog.h"
+
+namespace orv {
+namespace {
+
+class RealDialogs final : public DialogService {
+ public:
+  int question(QWidget* parent, const QString& caption, const QString& text, DialogIcon icon,
+               const std::vector<DialogButton>& buttons) override {
+    QuestionDialog dialog(parent, caption, text, icon, buttons);
+    return dialog.ask();
+  }
+  void message(QWidget* parent, const QString& caption, const QString& text, DialogIcon icon) override {
+    QuestionDialog dialog(parent, caption, text, icon, {{mrOK, QStringLiteral("OK"), true}});
+    dialog.ask();
+  }
+  QString openFileName(QWidget* parent, const QString& title, const QString& folder,
+                       const QString& filter) override {
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+  }
+  QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                       bool confirmOverwrite) override {
+    QFileDialog::Options options;
+    if (!confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr, options);
+  }
+  bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+std::unique_ptr<DialogService>& current() {
+  static std::unique_ptr<DialogService> service = std::make_unique<RealDialogs>();
+  return service;
+}
+
+}  // namespace
+
+DialogService& Dialogs() { return *current(); }
+
+std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> service) {
+  auto previous = std::move(current());
+  current() = service ? std::move(service) : std::make_unique<RealDialogs>();
+  return previous;
+}
+
+void showMessage(const QString& text) { Dialogs().message(nullptr, QString(), text, DialogIcon::None); }
+
+int askNoYes(QWidget* parent, const QString& caption, const QString& text, DialogIcon icon) {
+  return Dialogs().question(parent, caption, text, icon,
+                            {{mrNo, QStringLiteral("No"), true}, {mrYes, QStringLiteral("Yes"), false}});
+}
+
+}  // namespace orv

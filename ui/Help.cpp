@@ -1,0 +1,86 @@
+#include "ui/Help.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "ui/Dialogs.h"
+#include "ui/ErrorReport.h"
+
+namespace orv {
+namespace {
+
+constexpr char kPrefix[] = "html/";
+constexpr char kKeywordProperty[] = "helpKeyword";
+
+QString& folderOverride() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+QString helpFolder() {
+  if (!folderOverride().isEmpty()) return folderOverride();
+  const QString installed = QStringLiteral(ORV_HELP_DIR);
+  if (QFileInfo(installed).isDir()) return installed;
+  return QStringLiteral(ORV_SOURCE_HELP_DIR);
+}
+
+void setHelpFolder(const QString& folder) { folderOverride() = folder; }
+
+QUrl helpUrl(const QString& keyword) {
+  if (!keyword.startsWith(QLatin1String(kPrefix))) return {};
+  const QString rest = keyword.mid(int(sizeof kPrefix) - 1);
+  const int hash = rest.indexOf('#');
+  QUrl url = QUrl::fromLocalFile(QDir(helpFolder()).filePath(hash < 0 ? rest : rest.left(hash)));
+  if (hash >= 0) url.setFragment(rest.mid(hash + 1));
+  return url;
+}
+
+bool showHelp(const QString& keyword) {
+  const QUrl url = helpUrl(keyword);
+  if (url.isEmpty()) {
+    Dialogs().message(nullptr, QStringLiteral("Help"), QStringLiteral("No help found for \"%1\".").arg(keyword),
+                      DialogIcon::Error);
+    return false;
+  }
+  if (!QFileInfo::exists(url.toLocalFile())) {
+    Dialogs().message(nullptr, QStringLiteral("Help"),
+                      QStringLiteral("Help page \"%1\" not found.").arg(url.toLocalFile()), DialogIcon::Error);
+    return false;
+  }
+  if (!Dialogs().openUrl(url)) {
+    Dialogs().message(nullptr, QStringLiteral("Help"),
+                      QStringLiteral("No web browser could be started for \"%1\".").arg(url.toString()),
+                      DialogIcon::Error);
+    return false;
+  }
+  return true;
+}
+
+void setHelpKeyword(QWidget* widget, const QString& keyword) { widget->setProperty(kKeywordProperty, keyword); }
+
+QString helpKeywordFor(const QWidget* widget) {
+  for (const QWidget* w = widget; w; w = w->parentWidget()) {
+    const QString keyword = w->property(kKeywordProperty).toString();
+    if (!keyword.isEmpty()) return keyword;
+  }
+  return {};
+}
+
+bool HelpKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+    return QObject::eventFilter(watched, event);
+  // The first object that sees the key answers it; nothing else handles it.
+  const QWidget* target = QApplication::focusWidget();
+  if (!target) target = qobject_cast<QWidget*>(watched);
+  if (!target) target = QApplication::activeWindow();
+  const QString keyword = helpKeywordFor(target);
+  if (!keyword.isEmpty()) guarded([&] { showHelp(keyword); });
+  return true;
+}
+
+}  // namespace orv
