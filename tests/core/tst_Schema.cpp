@@ -1,4 +1,10 @@
 #include <QtTest>
-class T : public QObject { Q_OBJECT private slots: void none() {} };
-QTEST_GUILESS_MAIN(T)
+
+class Placeholder : public QObject {
+  Q_OBJECT
+ private slots:
+  void none() {}
+};
+
+QTEST_GUILESS_MAIN(Placeholder)
 #include "tst_Schema.moc"

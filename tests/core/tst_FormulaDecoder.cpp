@@ -1,0 +1,10 @@
+#include <QtTest>
+
+class Placeholder : public QObject {
+  Q_OBJECT
+ private slots:
+  void none() {}
+};
+
+QTEST_GUILESS_MAIN(Placeholder)
+#include "tst_FormulaDecoder.moc"
