@@ -1,1 +1,90 @@
 #pragma once
+// The formula engine: one formula text per instance.
+//
+// A formula is infix arithmetic over numbers, variable tokens («[Name]», «{Name}»), the
+// operators + - * / ^, parentheses and the functions sin, cos, tan, log, neg. The text is
+// a byte string; only ASCII letters are letters. Tokenize splits it without dropping a
+// byte, ToRPN converts to postfix, CheckFormula checks the shape, and Evaluate computes a
+// formula whose variable tokens have already been replaced by numbers. Every step of an
+// evaluation goes through the number text of core/NumberText (15 significant digits).
+//
+// Trace: each Tokenize writes "******** NEW CALC *******"; each ToRPN (and so each
+// Evaluate and CheckFormula) adds "Original formula: <text>" and "RPN formula: <postfix>".
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/DebugTrace.h"
+
+namespace orv {
+
+// A token list: infix tokens, postfix tokens, and the lists handed to callers.
+using TStringArray = std::vector<std::string>;
+
+// What VarInfoByName returns; the defaults are the "not found" record.
+struct TVarInfo {
+  std::int32_t VariableID = -1;
+  std::string VariableName = "Missing variable";
+  std::string VariableDescription = "Missing variable";
+  std::int32_t VariableType = -1;
+};
+
+// One variable token used by a model (filled by the quote builder).
+struct TVariables {
+  std::int32_t VariableID = -1;
+  std::int32_t VariableType = -1;
+  std::string Token;  // as written, brackets included
+  std::int32_t ModelID = 0;
+  std::int32_t WCID = 0;
+  std::int32_t CEID = 0;
+};
+
+class TFormulaDecode {
+ public:
+  // The formula given at creation; nothing changes it afterwards.
+  std::string Formula;
+  // The token list of the last Tokenize call; empty before the first.
+  TStringArray Tokens;
+
+  explicit TFormulaDecode(std::string formula = {}) : Formula(std::move(formula)) {}
+  // Same as the constructor: stores the text, does not tokenize.
+  static TFormulaDecode Create(std::string formula) { return TFormulaDecode(std::move(formula)); }
+
+  // Classifiers: whole strings only («+ » is no operator, «sin » no function).
+  static bool IsLetter(char c);  // 'A'..'Z', 'a'..'z'
+  static bool IsDigit(char c);   // '0'..'9'
+  static bool IsVariable(std::string_view s);
+  static bool IsOperator(std::string_view s);
+  static bool IsFunction(std::string_view s);  // sin cos tan log neg, any letter case
+  static std::int32_t Precedence(std::string_view s);  // + - : 1, * / : 2, ^ : 3, else 0
+  static bool IsRightAssociative(std::string_view s);  // only "^"
+
+  // Writes the NEW CALC trace line and replaces Tokens by the tokens of `text`.
+  void Tokenize(std::string_view text);
+  // Tokenizes Formula and returns a copy of Tokens.
+  TStringArray GetTokens();
+  // Removes one enclosing pair «[...]» or «{...}» (length > 2); else returns s unchanged.
+  static std::string StripBrackets(std::string_view s);
+
+  // Postfix list of Formula (Tokens then holds its infix tokens); writes the trace lines.
+  TStringArray ToRPN();
+  // Value of Formula. `errorFlag` becomes 1 when some step gave an infinite value, else
+  // 0; NaN steps leave it 0. Throws FormulaError naming the formula when its shape is
+  // invalid (the case CheckFormula answers false), ConvertError naming a token that is
+  // not a number.
+  double Evaluate(std::int32_t& errorFlag);
+  // True when Formula has a valid shape. Never throws for any text.
+  bool CheckFormula();
+  // Removes `count` tokens from `index` on (clamped to the list).
+  static void DeleteTokens(TStringArray& list, std::size_t index, std::size_t count);
+
+  // Looks up a variable in table Variables of GlobalSettings.DataBaseDir by its name;
+  // one pair of brackets is stripped first; exact, case-sensitive match. Not found gives
+  // the default TVarInfo. Database failures throw DbError.
+  TVarInfo VarInfoByName(std::string_view name) const;
+};
+
+}  // namespace orv
