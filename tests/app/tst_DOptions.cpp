@@ -1,10 +1,97 @@
-#include <QtTest>
+// "Open database": the settings dialog.
 
-class Placeholder : public QObject {
+#include <QtTest>
+#include <QLineEdit>
+#include <QPushButton>
+#include <fstream>
+
+#include "app/DOptions.h"
+#include "core/Globals.h"
+#include "tests/fixtures/FakeDialogs.h"
+#include "tests/fixtures/TempDatabase.h"
+#include "ui/ModalResult.h"
+
+using namespace orv;
+using test::FakeDialogs;
+
+class TestDOptions : public QObject {
   Q_OBJECT
+  FakeDialogs* dialogs_ = nullptr;
+
  private slots:
-  void none() {}
+  void init() { dialogs_ = &FakeDialogs::install(); }
+  void cleanup() { FakeDialogs::uninstall(); }
+
+  void layoutAndStart_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("stored file exists") << true;
+    QTest::newRow("stored file missing") << false;
+  }
+  void layoutAndStart() {
+    QFETCH(bool, exists);
+    test::TempDatabase env;
+    if (!exists) GlobalSettings.DataBaseDir = env.path("gone.db");
+    TOptions d;
+    QCOMPARE(d.windowTitle(), QString("Open database"));
+    QCOMPARE(d.fileName(), exists ? QString::fromStdString(env.database()) : QDir::homePath() + "/");
+    for (auto* b : d.findChildren<QPushButton*>()) QVERIFY(!b->autoDefault() && !b->isDefault());
+  }
+
+  void selectStoresAtOnceEvenWhenCancelled() {
+    test::TempDatabase env;
+    GlobalSettings.DataBaseDir.clear();
+    TOptions d;
+    dialogs_->files = {QString::fromStdString(env.database())};
+    d.btn_fileClick();
+    QCOMPARE(d.fileName(), QString::fromStdString(env.database()));
+    d.CancelChangesClick();
+    QCOMPARE(d.result(), int(mrCancel));
+    GlobalSettings.DataBaseDir.clear();
+    GlobalSettings.ReadIni();
+    QCOMPARE(GlobalSettings.DataBaseDir, env.database());
+  }
+
+  void selectCancelledChangesNothing() {
+    test::TempDatabase env;
+    TOptions d;
+    d.btn_fileClick();
+    QCOMPARE(d.fileName(), QString::fromStdString(env.database()));
+    QVERIFY(!QFile::exists(QString::fromStdString(GlobalSettings.iniPath())));
+  }
+
+  void saveChangesStoresTheEditUnchecked() {
+    test::TempDatabase env;
+    TOptions d;
+    d.findChild<QLineEdit*>("ed_FileName")->setText("");
+    d.SaveChangesClick();
+    QVERIFY(GlobalSettings.DataBaseDir.empty());
+    GlobalSettings.DataBaseDir = std::string(8, 'x');  // anything but empty
+    GlobalSettings.ReadIni();
+    QVERIFY(GlobalSettings.DataBaseDir.empty());
+  }
+
+  void failingWriteShowsOpendialogFailed() {
+    test::TempDatabase env;
+    std::ofstream(env.path("blocker")) << "x";
+    GlobalSettings.ConfigDir = env.path("blocker/Orvalstrand") + "/";
+    TOptions d;
+    dialogs_->files = {"/picked.db"};
+    d.btn_fileClick();
+    const auto messages = dialogs_->of("message");
+    QCOMPARE(messages.size(), size_t(1));
+    QCOMPARE(messages[0].text, QString("Opendialog failed"));
+    QCOMPARE(d.fileName(), QString("/picked.db"));  // what was assigned before the failure stays
+  }
+
+  void escapeIsCancel() {
+    test::TempDatabase env;
+    TOptions d;
+    d.show();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    QCOMPARE(d.result(), int(mrCancel));
+    QVERIFY(!QFile::exists(QString::fromStdString(GlobalSettings.iniPath())));
+  }
 };
 
-QTEST_MAIN(Placeholder)
+QTEST_MAIN(TestDOptions)
 #include "tst_DOptions.moc"

@@ -1,10 +1,266 @@
-#include <QtTest>
+// The main window: its menu, the start-up database check and "Create Database", F1.
 
-class Placeholder : public QObject {
+#include <QtTest>
+#include <QMenu>
+#include <QMenuBar>
+#include <filesystem>
+#include <fstream>
+
+#include "app/MainWindow.h"
+#include "app/WindowOpeners.h"
+#include "core/Database.h"
+#include "core/Globals.h"
+#include "tests/fixtures/FakeDialogs.h"
+#include "tests/fixtures/TempDatabase.h"
+#include "ui/Help.h"
+#include "ui/ModalResult.h"
+
+using namespace orv;
+using test::FakeDialogs;
+
+namespace {
+
+const QString kQuestion = "Database file is not set yet. Do you want to create or set the database file?";
+
+void storeDatabase(const std::string& path) {
+  GlobalSettings.DataBaseDir = path;
+  GlobalSettings.WriteIni();
+}
+
+int tableCount(const std::string& file) {
+  Database db(file);
+  return int(db.queryOne("SELECT count(*) FROM sqlite_master WHERE type='table' AND name<>'sqlite_sequence'")
+                 ->at(0)
+                 .toInt());
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
   Q_OBJECT
+  WindowOpeners savedOpeners_;
+  FakeDialogs* dialogs_ = nullptr;
+
  private slots:
-  void none() {}
+  void init() {
+    savedOpeners_ = windowOpeners();
+    dialogs_ = &FakeDialogs::install();
+  }
+  void cleanup() {
+    windowOpeners() = savedOpeners_;
+    FakeDialogs::uninstall();
+  }
+
+  void menuCaptionsAndOrder() {
+    test::TempDatabase env;
+    TWMain w;
+    QStringList seen;
+    for (QAction* menu : w.menuBar()->actions()) {
+      seen << menu->text();
+      for (QAction* item : menu->menu()->actions()) seen << (item->isSeparator() ? "-" : item->text());
+    }
+    const QStringList expected = {
+        "&Quote",      "Create Quote",       "Edit Quote or Header", "Edit Quote Package",  "Copy Quote",
+        "-",           "Manage Packages",    "-",                    "Volumes && P&&L Simulation",
+        "&Base data",  "Calculation Centers", "Cost Elements",        "Variables",           "Rate Table Data",
+        "-",           "Quote Models",       "Quote Model Structure", "Quote Calculation",
+        "&Settings",   "Create Database",    "Open Database",
+        "&Help",       "Open Help",          "Open Settings Help",   "Open Quotes Help",    "-",
+        "About"};
+    QCOMPARE(seen, expected);
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand"));
+  }
+
+  void validDatabaseNeedsNoQuestion() {
+    test::TempDatabase env;
+    storeDatabase(env.database());
+    TWMain w;
+    w.load();
+    QVERIFY(dialogs_->calls.empty());
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
+    // Later activations do not check again.
+    std::filesystem::remove(env.database());
+    w.load();
+    QVERIFY(dialogs_->calls.empty());
+  }
+
+  void questionHasItsButtonsInOrder() {
+    test::TempDatabase env(false);
+    TWMain w;
+    w.load();
+    const auto questions = dialogs_->of("question");
+    QCOMPARE(questions.size(), size_t(1));
+    QCOMPARE(questions[0].caption, QString("File not selected!"));
+    QCOMPARE(questions[0].text, kQuestion);
+    QCOMPARE(questions[0].icon, DialogIcon::None);
+    QCOMPARE(questions[0].buttons.size(), size_t(3));
+    QCOMPARE(questions[0].buttons[0].caption, QString("No"));
+    QCOMPARE(questions[0].buttons[1].caption, QString("Select"));
+    QCOMPARE(questions[0].buttons[2].caption, QString("Create New"));
+    QVERIFY(!questions[0].buttons[0].isDefault && !questions[0].buttons[1].isDefault);
+    QVERIFY(questions[0].buttons[2].isDefault);
+    // Dismissed: the program goes on without a database.
+    QVERIFY(!w.Terminated());
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand"));
+  }
+
+  void createNewAtStartUp() {
+    test::TempDatabase env(false);
+    const std::string file = env.path("fresh.db");
+    dialogs_->answers = {mrOK};
+    dialogs_->files = {QString::fromStdString(file)};
+    TWMain w;
+    w.load();
+    QCOMPARE(dialogs_->of("question").size(), size_t(1));
+    QCOMPARE(dialogs_->of("save").at(0).caption, QString("Create New Database"));
+    QCOMPARE(tableCount(file), 14);
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand - fresh.db"));
+    GlobalSettings.DataBaseDir.clear();
+    GlobalSettings.ReadIni();
+    QCOMPARE(GlobalSettings.DataBaseDir, file);
+  }
+
+  void createNewCancelledAsksAgain() {
+    test::TempDatabase env(false);
+    dialogs_->answers = {mrOK};  // then the save dialog is cancelled, then dismissed
+    TWMain w;
+    w.load();
+    QCOMPARE(dialogs_->of("question").size(), size_t(2));
+    QVERIFY(!std::filesystem::exists(GlobalSettings.iniPath()));
+  }
+
+  void createNewOnTextFileReportsAndKeepsSettings() {
+    test::TempDatabase env(false);
+    const std::string old = env.path("moved-away.db");
+    storeDatabase(old);
+    const std::string text = env.path("letter.txt");
+    std::ofstream(text) << "Dear customer, this is not a database at all.\n";
+    dialogs_->answers = {mrOK};
+    dialogs_->files = {QString::fromStdString(text)};
+    TWMain w;
+    w.load();
+    const auto messages = dialogs_->of("message");
+    QCOMPARE(messages.size(), size_t(1));
+    QVERIFY2(messages[0].text.contains("letter.txt"), qPrintable(messages[0].text));
+    QCOMPARE(dialogs_->of("question").size(), size_t(2));  // asked again after the error
+    QCOMPARE(GlobalSettings.DataBaseDir, old);
+    GlobalSettings.ReadIni();
+    QCOMPARE(GlobalSettings.DataBaseDir, old);
+    QVERIFY(!std::filesystem::exists(old));
+  }
+
+  void selectStoresTheChosenFile() {
+    test::TempDatabase env;
+    const std::string db = env.database();
+    GlobalSettings.DataBaseDir.clear();
+    int shown = 0;
+    windowOpeners().options = [&](QWidget*) {
+      ++shown;
+      storeDatabase(db);
+      return int(mrCancel);
+    };
+    dialogs_->answers = {mrYes};
+    TWMain w;
+    w.load();
+    QCOMPARE(shown, 1);
+    QCOMPARE(dialogs_->of("question").size(), size_t(1));
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
+  }
+
+  void selectWithEmptyPathAsksAgain() {
+    test::TempDatabase env(false);
+    windowOpeners().options = [&](QWidget*) {
+      storeDatabase("");
+      return int(mrOK);
+    };
+    dialogs_->answers = {mrYes};
+    TWMain w;
+    w.load();
+    QCOMPARE(dialogs_->of("question").size(), size_t(2));
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand"));
+  }
+
+  void noEndsTheProgram() {
+    test::TempDatabase env(false);
+    dialogs_->answers = {mrNo};
+    TWMain w;
+    w.load();
+    const auto messages = dialogs_->of("message");
+    QCOMPARE(messages.size(), size_t(1));
+    QCOMPARE(messages[0].caption, QString("No file set"));
+    QCOMPARE(messages[0].text, QString("No file set, so must quit!"));
+    QCOMPARE(messages[0].icon, DialogIcon::Information);
+    QVERIFY(w.Terminated());
+  }
+
+  void storedFileDeletedIsNotRecreated() {
+    test::TempDatabase env;
+    storeDatabase(env.database());
+    std::filesystem::remove(env.database());
+    TWMain w;
+    w.load();
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand"));
+    QCOMPARE(dialogs_->of("question").size(), size_t(1));
+    QVERIFY(!std::filesystem::exists(env.database()));
+  }
+
+  void createDatabaseMenuUpdatesCaption() {
+    test::TempDatabase env;
+    storeDatabase(env.database());
+    TWMain w;
+    w.load();
+    dialogs_->files = {env.qpath("second.db")};
+    w.CreateBaseTables();
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand - second.db"));
+    QCOMPARE(tableCount(env.path("second.db")), 14);
+  }
+
+  void createDatabaseWithUnwritableSettingsKeepsOldPath() {
+    test::TempDatabase env;
+    storeDatabase(env.database());
+    TWMain w;
+    w.load();
+    std::ofstream(env.path("blocker")) << "x";
+    GlobalSettings.ConfigDir = env.path("blocker/Orvalstrand") + "/";
+    dialogs_->files = {env.qpath("third.db")};
+    QVERIFY_THROWS_EXCEPTION(std::exception, w.CreateBaseTables());
+    QCOMPARE(GlobalSettings.DataBaseDir, env.database());
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
+  }
+
+  void openDatabaseCancelKeepsEverything() {
+    test::TempDatabase env;
+    storeDatabase(env.database());
+    TWMain w;
+    w.load();
+    windowOpeners().options = [](QWidget*) { return int(mrCancel); };
+    w.findChild<QAction*>("M_OpenDatabase")->trigger();
+    QVERIFY(dialogs_->calls.empty());
+    QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
+  }
+
+  void f1OpensMainPageOnce() {
+    test::TempDatabase env;
+    storeDatabase(env.database());
+    QDir(env.qpath("")).mkpath("Help");
+    QFile page(env.qpath("Help/MainPage.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    setHelpFolder(env.qpath("Help"));
+    TWMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(&w, Qt::Key_F1);
+    QCOMPARE(dialogs_->openedUrls.size(), qsizetype(1));
+    QCOMPARE(dialogs_->openedUrls[0], QUrl::fromLocalFile(env.qpath("Help/MainPage.html")));
+    // The settings help is a different page, and a missing page is reported.
+    w.findChild<QAction*>("A_OpenSettingsHelp")->trigger();
+    QCOMPARE(dialogs_->openedUrls.size(), qsizetype(1));
+    QCOMPARE(dialogs_->of("message").size(), size_t(1));
+    QVERIFY(dialogs_->of("message")[0].text.contains("Options.html"));
+    setHelpFolder(QString());
+  }
 };
 
-QTEST_MAIN(Placeholder)
+QTEST_MAIN(TestMainWindow)
 #include "tst_MainWindow.moc"

@@ -1,0 +1,106 @@
+// The question window and the help keywords.
+
+#include <QtTest>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "tests/fixtures/FakeDialogs.h"
+#include "ui/ErrorReport.h"
+#include "ui/Help.h"
+#include "ui/ModalResult.h"
+#include "ui/QuestionDialog.h"
+
+using namespace orv;
+
+namespace {
+
+// Answers the question window that is about to open by running `act` on it.
+void whenShown(std::function<void(QuestionDialog*)> act) {
+  QTimer::singleShot(0, [act] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QuestionDialog*>(w); d && d->isVisible()) return act(d);
+  });
+}
+
+const std::vector<DialogButton> kButtons = {{mrNo, "No"}, {mrYes, "Select"}, {mrOK, "Create New", true}};
+
+}  // namespace
+
+class TestQuestionDialog : public QObject {
+  Q_OBJECT
+ private slots:
+  void buttonsKeepOrderAndDefault() {
+    QuestionDialog d(nullptr, "File not selected!", "text", DialogIcon::None, kButtons);
+    QStringList captions;
+    for (auto* b : d.findChildren<QPushButton*>()) {
+      captions << b->text();
+      QCOMPARE(b->isDefault(), b->text() == "Create New");
+      QVERIFY(!b->autoDefault());
+    }
+    QCOMPARE(captions, QStringList({"No", "Select", "Create New"}));
+    QCOMPARE(d.windowTitle(), QString("File not selected!"));
+  }
+
+  void answers_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("Esc") << "esc" << kDismissed;
+    QTest::newRow("close button") << "close" << kDismissed;
+    QTest::newRow("Enter takes the default") << "enter" << int(mrOK);
+    QTest::newRow("No") << "No" << int(mrNo);
+    QTest::newRow("Select") << "Select" << int(mrYes);
+  }
+  void answers() {
+    QFETCH(QString, action);
+    QFETCH(int, expected);
+    QuestionDialog d(nullptr, "c", "t", DialogIcon::Information, kButtons);
+    whenShown([action](QuestionDialog* shown) {
+      if (action == "esc") QTest::keyClick(shown, Qt::Key_Escape);
+      else if (action == "close") shown->close();
+      else if (action == "enter") QTest::keyClick(shown, Qt::Key_Return);
+      else
+        for (auto* b : shown->findChildren<QPushButton*>())
+          if (b->text() == action) b->click();
+    });
+    QCOMPARE(d.ask(), expected);
+  }
+
+  void helpKeywordsBecomePages_data() {
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("page") << "html/MainPage.html" << "file:///usr/share/orvalstrand/Help/MainPage.html";
+    QTest::newRow("anchor") << "html/CalculationCenters.html#calcname"
+                            << "file:///usr/share/orvalstrand/Help/CalculationCenters.html#calcname";
+    QTest::newRow("no prefix") << "MainPage.html" << "";
+  }
+  void helpKeywordsBecomePages() {
+    QFETCH(QString, keyword);
+    QFETCH(QString, url);
+    setHelpFolder("/usr/share/orvalstrand/Help");
+    QCOMPARE(helpUrl(keyword).toString(), url);
+    setHelpFolder(QString());
+  }
+
+  void keywordOfControlOrItsWindow() {
+    QWidget window;
+    setHelpKeyword(&window, "html/CalculationCenters.html");
+    auto* named = new QWidget(&window);
+    setHelpKeyword(named, "html/CalculationCenters.html#calcname");
+    auto* other = new QWidget(&window);
+    QCOMPARE(helpKeywordFor(named), QString("html/CalculationCenters.html#calcname"));
+    QCOMPARE(helpKeywordFor(other), QString("html/CalculationCenters.html"));
+  }
+
+  void guardedReportsAndGoesOn() {
+    auto& fake = test::FakeDialogs::install();
+    const bool ok = guarded([] { throw std::runtime_error("disk full"); });
+    QVERIFY(!ok);
+    QCOMPARE(fake.of("message").size(), size_t(1));
+    QCOMPARE(fake.of("message")[0].text, QString("disk full"));
+    test::FakeDialogs::uninstall();
+  }
+};
+
+QTEST_MAIN(TestQuestionDialog)
+#include "tst_QuestionDialog.moc"
