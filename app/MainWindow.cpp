@@ -14,6 +14,9 @@
 #include "ui/ModalResult.h"
 #include "ui_MainWindow.h"
 
+// The picture and the icon live in the static app library's resources.
+static void initResources() { Q_INIT_RESOURCE(resources); }
+
 namespace orv {
 namespace {
 
@@ -29,6 +32,7 @@ bool databaseFileExists() {
 }  // namespace
 
 TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TWMain>()) {
+  initResources();
   ui->setupUi(this);
   setWindowIcon(QIcon(QStringLiteral(":/orvalstrand.png")));
   background_ = QPixmap(QStringLiteral(":/background.png"));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QScreen>
 #include <csignal>
 #include <cstdlib>
 
@@ -28,6 +29,8 @@ int main(int argc, char* argv[]) {
                         QApplication::applicationName().toStdString());
 
   orv::TWMain window;
+  if (const QScreen* screen = window.screen())
+    window.move(screen->availableGeometry().center() - window.rect().center());
   window.show();
   return app.exec();
 }
