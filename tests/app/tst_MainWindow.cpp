@@ -104,6 +104,14 @@ class TestMainWindow : public QObject {
     QCOMPARE(w.windowTitle(), QString("Orvalstrand"));
   }
 
+  void checkNeverRunsTwiceAtOnce() {
+    test::TempDatabase env(false);
+    TWMain w;
+    dialogs_->onShow = [&](const test::DialogCall&) { w.CheckBaseDirs(); };
+    w.load();
+    QCOMPARE(dialogs_->of("question").size(), size_t(1));
+  }
+
   void createNewAtStartUp() {
     test::TempDatabase env(false);
     const std::string file = env.path("fresh.db");
