@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "core/Errors.h"
 
@@ -10,24 +11,150 @@ namespace {
 
 char g_separator = '.';
 
-std::string withSeparator(std::string text) {
+// The texts of the values that have no digits; parseNumber reads them back.
+constexpr std::string_view kNaN = "Nan";
+constexpr std::string_view kPlusInf = "+Inf";
+constexpr std::string_view kMinusInf = "-Inf";
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool equalsIgnoringCase(std::string_view a, std::string_view lowerB) {
+  if (a.size() != lowerB.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char c = a[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerB[i]) return false;
+  }
+  return true;
+}
+
+// Writes the point of a to_chars text as the locale's separator.
+std::string withSeparator(const char* first, const char* last) {
+  std::string text(first, last);
   if (g_separator != '.')
     for (char& c : text)
       if (c == '.') c = g_separator;
   return text;
 }
 
-std::string fixedTrimmed(double value, int decimals) {
-  char buf[400];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  if (ec != std::errc()) return formatNumber(value);
-  std::string text(buf, end);
-  if (text.find('.') != std::string::npos) {
-    while (!text.empty() && text.back() == '0') text.pop_back();
-    if (!text.empty() && text.back() == '.') text.pop_back();
+// A decimal text that overflows or underflows a double: tells which, from the position
+// of its first significant digit and its exponent.
+bool isTooLarge(std::string_view text) {
+  const std::size_t e = text.find_first_of("eE");
+  const std::string_view mantissa = text.substr(0, e);
+  long long magnitude = 0;  // digits before the point, from the first significant one
+  bool seenPoint = false, seenSignificant = false;
+  for (char c : mantissa) {
+    if (c == '.') {
+      seenPoint = true;
+    } else if (isDigit(c)) {
+      if (c != '0') seenSignificant = true;
+      if (!seenPoint && seenSignificant) ++magnitude;
+      if (seenPoint && !seenSignificant) --magnitude;
+    }
   }
-  if (text == "-0") text = "0";
-  return withSeparator(text);
+  long long exponent = 0;
+  if (e != std::string_view::npos) {
+    std::string_view digits = text.substr(e + 1);
+    const bool negative = !digits.empty() && digits.front() == '-';
+    if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
+    for (char c : digits)
+      if (exponent < 100000) exponent = exponent * 10 + (c - '0');
+    if (negative) exponent = -exponent;
+  }
+  return magnitude + exponent > 0;
+}
+
+// Reads a decimal number written with a point: optional '-', digits with at most one
+// point, optional exponent. Nothing else, and all of it.
+std::optional<double> readDecimal(std::string_view text) {
+  std::size_t i = text.empty() || text.front() != '-' ? 0 : 1;
+  bool digits = false, point = false;
+  for (; i < text.size() && (isDigit(text[i]) || text[i] == '.'); ++i) {
+    if (text[i] == '.') {
+      if (point) return std::nullopt;
+      point = true;
+    } else {
+      digits = true;
+    }
+  }
+  if (!digits) return std::nullopt;
+  if (i < text.size()) {
+    if (text[i] != 'e' && text[i] != 'E') return std::nullopt;
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i == text.size()) return std::nullopt;
+    for (; i < text.size(); ++i)
+      if (!isDigit(text[i])) return std::nullopt;
+  }
+  double value = 0;
+  const char* last = text.data() + text.size();
+  auto [end, ec] = std::from_chars(text.data(), last, value);
+  if (ec == std::errc::result_out_of_range) {
+    // As IEEE rounding has it: beyond the largest double is infinite, below the smallest
+    // is zero. The 15-digit text of the largest double itself lands here.
+    const bool negative = text.front() == '-';
+    value = isTooLarge(text) ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -value : value;
+  }
+  if (ec != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+// Fixed notation with at most `decimals` decimals and no trailing zeros. Rounds the
+// value's 15-digit decimal form half away from zero, as a reader of the digits would.
+std::string fixedTrimmed(double value, int decimals) {
+  if (!std::isfinite(value)) return formatNumber(value);
+  char buf[40];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+  (void)ec;  // 40 bytes always hold "-d.dddddddddddddde-ddd"
+  const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+  const bool negative = text.front() == '-';
+  const std::size_t e = text.find('e');
+  std::string digits;
+  for (char c : text.substr(0, e))
+    if (isDigit(c)) digits += c;
+  int exponent = 0;
+  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(), exponent);
+
+  // digits[k] stands for 10^(exponent - k); keep those down to 10^-decimals.
+  int point = exponent + 1;  // digits before the decimal point
+  const int keep = point + decimals;
+  if (keep < 0) {
+    digits.clear();
+  } else if (keep < static_cast<int>(digits.size())) {
+    const bool up = digits[static_cast<std::size_t>(keep)] >= '5';
+    digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+      int k = keep - 1;
+      for (; k >= 0 && digits[static_cast<std::size_t>(k)] == '9'; --k) digits[static_cast<std::size_t>(k)] = '0';
+      if (k >= 0) {
+        ++digits[static_cast<std::size_t>(k)];
+      } else {
+        digits.insert(digits.begin(), '1');
+        ++point;
+      }
+    }
+  }
+  while (!digits.empty() && digits.back() == '0' && static_cast<int>(digits.size()) > point) digits.pop_back();
+  if (digits.find_first_not_of('0') == std::string::npos) return "0";
+
+  std::string out = negative ? "-" : "";
+  if (point <= 0) {
+    out += '0';
+    out += g_separator;
+    out.append(static_cast<std::size_t>(-point), '0');
+    out += digits;
+  } else if (point >= static_cast<int>(digits.size())) {
+    out += digits;
+    out.append(static_cast<std::size_t>(point) - digits.size(), '0');
+  } else {
+    out.append(digits, 0, static_cast<std::size_t>(point));
+    out += g_separator;
+    out.append(digits, static_cast<std::size_t>(point));
+  }
+  return out;
 }
 
 }  // namespace
@@ -36,39 +163,45 @@ char decimalSeparator() { return g_separator; }
 void setDecimalSeparator(char separator) { g_separator = separator; }
 
 std::string formatNumber(double value) {
-  if (std::isnan(value)) return "Nan";
-  if (std::isinf(value)) return value > 0 ? "+Inf" : "-Inf";
-  char buf[64];
+  if (std::isnan(value)) return std::string(kNaN);
+  if (std::isinf(value)) return std::string(value > 0 ? kPlusInf : kMinusInf);
+  char buf[32];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-  (void)ec;
-  return withSeparator(std::string(buf, end));
+  (void)ec;  // 32 bytes always hold "-d.dddddddddddddde-ddd"
+  return withSeparator(buf, end);
 }
 
 std::optional<double> tryParseNumber(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
-  if (text == "Nan" || text == "NaN" || text == "nan") return std::nan("");
-  if (text == "+Inf" || text == "Inf" || text == "inf") return HUGE_VAL;
-  if (text == "-Inf" || text == "-inf") return -HUGE_VAL;
-  std::string plain(text);
-  if (g_separator != '.') {
-    if (plain.find('.') != std::string::npos) return std::nullopt;
-    for (char& c : plain)
-      if (c == g_separator) c = '.';
-  } else if (plain.find(',') != std::string::npos) {
-    return std::nullopt;
+
+  bool negative = false;
+  std::string_view unsigned_ = text;
+  if (unsigned_.front() == '+' || unsigned_.front() == '-') {
+    negative = unsigned_.front() == '-';
+    unsigned_.remove_prefix(1);
   }
-  const char* first = plain.data();
-  if (*first == '+') ++first;
-  double value = 0;
-  auto [end, ec] = std::from_chars(first, plain.data() + plain.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    // from_chars leaves the value alone on overflow; the text still names a number.
-    return std::nullopt;
+  if (equalsIgnoringCase(unsigned_, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  if (equalsIgnoringCase(unsigned_, "inf"))
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  if (unsigned_.empty() || !(isDigit(unsigned_.front()) || unsigned_.front() == g_separator)) return std::nullopt;
+
+  // Only the locale's separator may stand between the digits: a point or a comma that is
+  // not the separator is a group separator (or a foreign separator) and is refused.
+  std::string plain;
+  plain.reserve(unsigned_.size() + 1);
+  if (negative) plain += '-';
+  for (char c : unsigned_) {
+    if (c == g_separator) {
+      plain += '.';
+    } else if (c == '.' || c == ',') {
+      return std::nullopt;
+    } else {
+      plain += c;
+    }
   }
-  if (ec != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
-  return value;
+  return readDecimal(plain);
 }
 
 double parseNumber(std::string_view text) {

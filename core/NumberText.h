@@ -15,17 +15,21 @@ char decimalSeparator();
 void setDecimalSeparator(char separator);
 
 // General format, at most 15 significant digits, the locale's decimal separator,
-// no group separator; infinities and NaN have texts that parseNumber reads back.
+// no group separator; exponent form for large and small magnitudes ("1e+20", "1e-05");
+// infinities and NaN are "+Inf", "-Inf" and "Nan", which parseNumber reads back.
 std::string formatNumber(double value);
 
-// Reads a number: surrounding blanks ignored, the locale's separator taken, a group
-// separator (and, where the separator is not a point, a point) refused, the whole
-// text consumed. Throws ConvertError naming the text.
+// Reads a number: surrounding blanks (space, tab, line breaks) ignored, an optional
+// sign, the locale's separator taken, a group separator (and, where the separator is not
+// a point, a point) refused, an optional exponent, the whole text consumed; "Inf" and
+// "Nan" with any sign and letter case. A decimal beyond the double range reads as an
+// infinity, one below it as zero. parseNumber throws ConvertError naming the text.
 double parseNumber(std::string_view text);
 std::optional<double> tryParseNumber(std::string_view text);
 
 // Display formats of the worksheets: amounts "0.####", shares "0.##" + " %".
-// No trailing zeros, no group separator, never "-0".
+// The value's 15-digit decimal form is rounded half away from zero (1.00005 gives
+// "1.0001"); no trailing zeros, no group separator, never "-0".
 std::string formatAmount(double value);
 std::string formatShare(double value);
 

@@ -1,10 +1,216 @@
-#include <QtTest>
+// Number <-> text: the general 15-digit form of formulas, reading numbers back, and the
+// worksheet display formats, in a point locale and in a comma locale.
 
-class Placeholder : public QObject {
-  Q_OBJECT
- private slots:
-  void none() {}
+#include <QtTest>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+
+#include "core/Errors.h"
+#include "core/NumberText.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Sets the locale's separator for one test and restores the point afterwards.
+struct SeparatorScope {
+  explicit SeparatorScope(char c) { setDecimalSeparator(c); }
+  ~SeparatorScope() { setDecimalSeparator('.'); }
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+// The expected text written with a point, as the comma locale writes it.
+std::string inLocale(QString text, char separator) {
+  if (separator == ',') text.replace('.', ',');
+  return text.toStdString();
+}
+
+bool sameValue(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b && std::signbit(a) == std::signbit(b);
+}
+
+// Adds every row twice: once for the point locale, once for the comma locale.
+template <typename... Values>
+void bothLocales(const char* name, Values... values) {
+  for (char separator : {'.', ','}) {
+    QTestData& row = QTest::addRow("%s, %s", name, separator == '.' ? "point" : "comma") << separator;
+    ((row << values), ...);
+  }
+}
+
+}  // namespace
+
+class TestNumberText : public QObject {
+  Q_OBJECT
+ private slots:
+  void formatNumber_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");  // written with a point
+    bothLocales("zero", 0.0, QString("0"));
+    bothLocales("integer", 42.0, QString("42"));
+    bothLocales("no group separator", 1234567.0, QString("1234567"));
+    bothLocales("fraction", 12.5, QString("12.5"));
+    bothLocales("negative", -0.25, QString("-0.25"));
+    bothLocales("15 digits of 1/3", 1.0 / 3.0, QString("0.333333333333333"));
+    bothLocales("15 digits of sqrt 2", std::sqrt(2.0), QString("1.4142135623731"));
+    bothLocales("15 digit integer", 999999999999999.0, QString("999999999999999"));
+    bothLocales("large in exponent form", 1e20, QString("1e+20"));
+    bothLocales("rounded in exponent form", 123456789012345678.0, QString("1.23456789012346e+17"));
+    bothLocales("small in exponent form", 0.00001, QString("1e-05"));
+    bothLocales("smallest fixed", 0.0001, QString("0.0001"));
+    bothLocales("positive infinity", kInf, QString("+Inf"));
+    bothLocales("negative infinity", -kInf, QString("-Inf"));
+    bothLocales("not a number", kNaN, QString("Nan"));
+  }
+  void formatNumber() {
+    QFETCH(char, separator);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    SeparatorScope scope(separator);
+    QCOMPARE(orv::formatNumber(value), inLocale(expected, separator));
+  }
+
+  // Every text the formula engine writes between steps reads back as the same value.
+  void formattedTextReadsBack_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<double>("value");
+    for (double v : {0.0, -0.0, 12.5, -3.75, 1e20, -1.5e-7, 0.333333333333333, 1.23456789012346e+17,
+                     4.94065645841247e-324, 1.7976931348623e308, kInf, -kInf, kNaN}) {
+      const std::string name = std::to_string(v);
+      bothLocales(name.c_str(), v);
+    }
+  }
+  void formattedTextReadsBack() {
+    QFETCH(char, separator);
+    QFETCH(double, value);
+    SeparatorScope scope(separator);
+    const std::string text = orv::formatNumber(value);
+    QVERIFY2(sameValue(parseNumber(text), value), text.c_str());
+  }
+
+  // The largest double has no 15-digit text below the overflow limit: its text reads as
+  // infinity, as IEEE rounding of that decimal gives, instead of failing.
+  void largestDoubleReadsAsInfinity() {
+    QCOMPARE(orv::formatNumber(DBL_MAX), std::string("1.79769313486232e+308"));
+    QCOMPARE(parseNumber(orv::formatNumber(DBL_MAX)), kInf);
+    QCOMPARE(parseNumber("-1e400"), -kInf);
+    QVERIFY(sameValue(parseNumber("-1e-400"), -0.0));
+  }
+
+  void parseAccepted_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("text");  // with a point; the comma row writes a comma
+    QTest::addColumn<double>("expected");
+    bothLocales("plain", QString("12.5"), 12.5);
+    bothLocales("surrounding blanks", QString(" \t12.5  "), 12.5);
+    bothLocales("line breaks", QString("\n3\r\n"), 3.0);
+    bothLocales("leading plus", QString("+2"), 2.0);
+    bothLocales("negative", QString("-0.5"), -0.5);
+    bothLocales("separator first", QString(".5"), 0.5);
+    bothLocales("separator last", QString("5."), 5.0);
+    bothLocales("exponent", QString("1.5e3"), 1500.0);
+    bothLocales("negative exponent", QString("1E-05"), 0.00001);
+    bothLocales("infinity text", QString("-Inf"), -kInf);
+    bothLocales("infinity any case", QString("inf"), kInf);
+  }
+  void parseAccepted() {
+    QFETCH(char, separator);
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    SeparatorScope scope(separator);
+    QCOMPARE(parseNumber(inLocale(text, separator)), expected);
+  }
+
+  void parseRefused_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("text");  // exactly as given
+    QTest::newRow("empty") << '.' << "";
+    QTest::newRow("blanks only") << '.' << "   ";
+    QTest::newRow("comma in point locale") << '.' << "12,5";
+    QTest::newRow("group separator, point locale") << '.' << "1,234.5";
+    QTest::newRow("point in comma locale") << ',' << "12.5";
+    QTest::newRow("group separator, comma locale") << ',' << "1.234,5";
+    QTest::newRow("two separators") << '.' << "1.2.3";
+    QTest::newRow("inner blank") << '.' << "1 2";
+    QTest::newRow("trailing word") << '.' << "12abc";
+    QTest::newRow("bare word") << '.' << "abc";
+    QTest::newRow("separator alone") << ',' << ",";
+    QTest::newRow("sign alone") << '.' << "-";
+    QTest::newRow("two signs") << '.' << "+-2";
+    QTest::newRow("hexadecimal") << '.' << "0x10";
+    QTest::newRow("exponent without digits") << '.' << "1e";
+    QTest::newRow("exponent sign only") << '.' << "1e+";
+    QTest::newRow("long infinity name") << '.' << "infinity";
+    QTest::newRow("nan with payload") << '.' << "nan(1)";
+    QTest::newRow("variable token") << '.' << "[Rate]";
+  }
+  void parseRefused() {
+    QFETCH(char, separator);
+    QFETCH(QString, text);
+    SeparatorScope scope(separator);
+    const std::string t = text.toStdString();
+    QVERIFY(!tryParseNumber(t).has_value());
+    try {
+      parseNumber(t);
+      QFAIL("no ConvertError");
+    } catch (const ConvertError& e) {
+      QVERIFY2(std::string(e.what()).find("\"" + t + "\"") != std::string::npos, e.what());
+    }
+  }
+
+  void formatAmount_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");  // written with a point
+    bothLocales("zero", 0.0, QString("0"));
+    bothLocales("negative zero", -0.0, QString("0"));
+    bothLocales("rounds to negative zero", -0.00001, QString("0"));
+    bothLocales("no trailing zeros", 2.5, QString("2.5"));
+    bothLocales("integer", 100.0, QString("100"));
+    bothLocales("four decimals", 1.23456, QString("1.2346"));
+    bothLocales("no group separator", 1234567.891, QString("1234567.891"));
+    bothLocales("half away from zero", 1.00005, QString("1.0001"));
+    bothLocales("half away from zero, negative", -1.00005, QString("-1.0001"));
+    bothLocales("carry into integer", 9.99995, QString("10"));
+    bothLocales("carry from nothing", 0.00005, QString("0.0001"));
+    bothLocales("below the last place", 0.00004999, QString("0"));
+    bothLocales("large", 1e20, QString("100000000000000000000"));
+    bothLocales("15-digit step result", 0.999999999999999, QString("1"));
+    bothLocales("infinity", kInf, QString("+Inf"));
+  }
+  void formatAmount() {
+    QFETCH(char, separator);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    SeparatorScope scope(separator);
+    QCOMPARE(orv::formatAmount(value), inLocale(expected, separator));
+  }
+
+  void formatShare_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");  // written with a point
+    bothLocales("zero", 0.0, QString("0 %"));
+    bothLocales("never minus zero", -0.001, QString("0 %"));
+    bothLocales("whole", 50.0, QString("50 %"));
+    bothLocales("two decimals", 33.333333, QString("33.33 %"));
+    bothLocales("one decimal", 12.5, QString("12.5 %"));
+    bothLocales("decimal tie rounds up", 12.345, QString("12.35 %"));
+    bothLocales("negative", -7.126, QString("-7.13 %"));
+  }
+  void formatShare() {
+    QFETCH(char, separator);
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    SeparatorScope scope(separator);
+    QCOMPARE(orv::formatShare(value), inLocale(expected, separator));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestNumberText)
 #include "tst_NumberText.moc"
