@@ -24,8 +24,12 @@ QString& folderOverride() {
 
 QString helpFolder() {
   if (!folderOverride().isEmpty()) return folderOverride();
-  const QString installed = QStringLiteral(ORV_HELP_DIR);
-  if (QFileInfo(installed).isDir()) return installed;
+  // Beside the installed program first (whatever prefix it was installed under), then
+  // the configured prefix, then the source tree for a program run from its build tree.
+  const QString besideProgram = QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                                QStringLiteral("/../" ORV_DATA_SUBDIR "/orvalstrand/Help"));
+  for (const QString& folder : {besideProgram, QStringLiteral(ORV_HELP_DIR)})
+    if (QFileInfo(folder).isDir()) return folder;
   return QStringLiteral(ORV_SOURCE_HELP_DIR);
 }
 
