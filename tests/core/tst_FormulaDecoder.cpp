@@ -1,10 +1,446 @@
-#include <QtTest>
+// The formula engine: tokens, classifiers, postfix conversion, shape check, evaluation,
+// trace lines and the variable lookup. Locale-dependent tables run with a point and
+// with a comma as the decimal separator.
 
-class Placeholder : public QObject {
-  Q_OBJECT
- private slots:
-  void none() {}
+#include <QRandomGenerator>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+#include "core/Database.h"
+#include "core/DebugTrace.h"
+#include "core/Errors.h"
+#include "core/FormulaDecoder.h"
+#include "core/NumberText.h"
+#include "tests/fixtures/TempDatabase.h"
+
+using namespace orv;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Sets the decimal separator for one test and restores the point afterwards.
+struct SeparatorScope {
+  explicit SeparatorScope(char c) { setDecimalSeparator(c); }
+  ~SeparatorScope() { setDecimalSeparator('.'); }
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+// Collects the trace lines written while it lives.
+struct TraceCapture {
+  std::vector<std::string> lines;
+  TraceSink previous;
+  TraceCapture() {
+    previous = setTraceSink([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  ~TraceCapture() { setTraceSink(std::move(previous)); }
+};
+
+// A formula or value text written with a point, as the comma locale writes it.
+std::string inLocale(QString text, char separator) {
+  if (separator == ',') text.replace('.', ',');
+  return text.toStdString();
+}
+
+// Tokens shown as in the design tables: joined with " | ".
+QString shown(const TStringArray& tokens) {
+  QStringList parts;
+  for (const std::string& t : tokens) parts << QString::fromStdString(t);
+  return parts.join(" | ");
+}
+
+bool sameValue(double a, double b) {
+  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+  return a == b;
+}
+
+// Adds a row for the point locale and one for the comma locale.
+template <typename... Values>
+void bothLocales(const char* name, Values... values) {
+  for (char separator : {'.', ','}) {
+    QTestData& row = QTest::addRow("%s, %s", name, separator == '.' ? "point" : "comma") << separator;
+    ((row << values), ...);
+  }
+}
+
+}  // namespace
+
+class TestFormulaDecoder : public QObject {
+  Q_OBJECT
+ private slots:
+  void tokenize_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("tokens");
+    bothLocales("variables and operators", QString("[Length]*[Rate]+2"), QString("[Length] | * | [Rate] | + | 2"));
+    bothLocales("calculated variable", QString("(1+2)*{Sum 1}"), QString("( | 1 | + | 2 | ) | * | {Sum 1}"));
+    bothLocales("function", QString("SIN(1)"), QString("SIN | ( | 1 | )"));
+    bothLocales("comma inside a number", QString("12,5*[x]"), QString("12,5 | * | [x]"));
+    bothLocales("blanks glue", QString("1 + 2"), QString("1  | +  | 2"));
+    bothLocales("lone blank after a variable", QString("[a] * [b]"), QString("[a] |   | *  | [b]"));
+    bothLocales("trailing blank", QString("1+2 "), QString("1 | + | 2 "));
+    bothLocales("function and blank", QString("sin 1"), QString("sin 1"));
+    bothLocales("word before variable", QString("2[x]"), QString("2 | [x]"));
+    bothLocales("word after variable", QString("[x]2"), QString("[x] | 2"));
+    bothLocales("unclosed bracket", QString("[abc"), QString("[abc"));
+    bothLocales("surplus closing bracket", QString(("[a]]")), QString("[a] | ]"));
+    bothLocales("leading comma", QString(",5"), QString(", | 5"));
+    bothLocales("parentheses inside a name", QString("[my var (old)]*2"), QString("[my var (old)] | * | 2"));
+    bothLocales("mixed bracket kinds", QString("{a]+1"), QString("{a] | + | 1"));
+    bothLocales("empty", QString(""), QString(""));
+  }
+  void tokenize() {
+    QFETCH(char, separator);
+    QFETCH(QString, formula);
+    QFETCH(QString, tokens);
+    SeparatorScope scope(separator);
+    TraceCapture trace;
+    TFormulaDecode decoder(formula.toStdString());
+    const TStringArray list = decoder.GetTokens();
+    QCOMPARE(shown(list), tokens);
+    QCOMPARE(shown(decoder.Tokens), tokens);
+    QCOMPARE(decoder.Formula, formula.toStdString());
+    QCOMPARE(trace.lines, std::vector<std::string>{"******** NEW CALC *******"});
+  }
+
+  // No byte is dropped and no token is empty, whatever the text.
+  void tokensJoinBackToText() {
+    std::vector<std::string> texts = {"", " ", "[", "]", "((", "a b c", "[a] * [b]", "{x}{y}[z", "\xe4[\xe4]\xe4",
+                                      std::string("1\0+2", 4), "1 + 2\n", "sin(neg(1,5))^2"};
+    QRandomGenerator random(20240611);
+    const std::string alphabet = "0123456789.,abcSIN()*+-/^[]{} _%\t\n\xe4\xff";
+    for (int i = 0; i < 500; ++i) {
+      std::string text;
+      const int length = random.bounded(0, 24);
+      for (int k = 0; k < length; ++k)
+        text += random.bounded(4) == 0 ? static_cast<char>(random.bounded(256))
+                                       : alphabet[random.bounded(static_cast<int>(alphabet.size()))];
+      texts.push_back(text);
+    }
+    TraceCapture trace;
+    TFormulaDecode decoder;
+    for (const std::string& text : texts) {
+      decoder.Tokenize(text);
+      std::string joined;
+      for (const std::string& t : decoder.Tokens) {
+        QVERIFY(!t.empty());
+        joined += t;
+      }
+      QCOMPARE(joined, text);
+    }
+  }
+
+  void isVariable_data() {
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("name with digit and parentheses") << "[Rate 2 (old)]" << true;
+    QTest::newRow("underscore in braces") << "{Sum_1}" << true;
+    QTest::newRow("one letter") << "[x]" << true;
+    QTest::newRow("digit first") << "[1x]" << false;
+    QTest::newRow("operator inside") << "[a-b]" << false;
+    QTest::newRow("empty brackets") << "[]" << false;
+    QTest::newRow("mixed kinds") << "{a]" << false;
+    QTest::newRow("unclosed") << "[abc" << false;
+    QTest::newRow("no brackets") << "abc" << false;
+  }
+  void isVariable() {
+    QFETCH(QString, token);
+    QFETCH(bool, expected);
+    QCOMPARE(TFormulaDecode::IsVariable(token.toStdString()), expected);
+  }
+
+  // Only ASCII letters are letters: a Latin-1 or UTF-8 umlaut is neither.
+  void nonAsciiIsNoLetter() {
+    QVERIFY(!TFormulaDecode::IsLetter('\xe4'));
+    QVERIFY(!TFormulaDecode::IsVariable("[\xe4]"));
+    QVERIFY(!TFormulaDecode::IsVariable("[\xc3\xa4]"));
+    QVERIFY(TFormulaDecode::IsLetter('Z') && TFormulaDecode::IsLetter('a') && !TFormulaDecode::IsLetter('_'));
+    QVERIFY(TFormulaDecode::IsDigit('0') && TFormulaDecode::IsDigit('9') && !TFormulaDecode::IsDigit('.'));
+  }
+
+  void operatorsAndFunctions_data() {
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<bool>("isOperator");
+    QTest::addColumn<bool>("isFunction");
+    QTest::addColumn<int>("precedence");
+    QTest::addColumn<bool>("rightAssociative");
+    QTest::newRow("+") << "+" << true << false << 1 << false;
+    QTest::newRow("-") << "-" << true << false << 1 << false;
+    QTest::newRow("*") << "*" << true << false << 2 << false;
+    QTest::newRow("/") << "/" << true << false << 2 << false;
+    QTest::newRow("^") << "^" << true << false << 3 << true;
+    QTest::newRow("plus and blank") << "+ " << false << false << 0 << false;
+    QTest::newRow("parenthesis") << "(" << false << false << 0 << false;
+    QTest::newRow("sin") << "sin" << false << true << 0 << false;
+    QTest::newRow("COS") << "COS" << false << true << 0 << false;
+    QTest::newRow("Tan") << "Tan" << false << true << 0 << false;
+    QTest::newRow("lOg") << "lOg" << false << true << 0 << false;
+    QTest::newRow("neg") << "neg" << false << true << 0 << false;
+    QTest::newRow("sin and blank") << "sin " << false << false << 0 << false;
+    QTest::newRow("exp") << "exp" << false << false << 0 << false;
+  }
+  void operatorsAndFunctions() {
+    QFETCH(QString, token);
+    QFETCH(bool, isOperator);
+    QFETCH(bool, isFunction);
+    QFETCH(int, precedence);
+    QFETCH(bool, rightAssociative);
+    const std::string t = token.toStdString();
+    QCOMPARE(TFormulaDecode::IsOperator(t), isOperator);
+    QCOMPARE(TFormulaDecode::IsFunction(t), isFunction);
+    QCOMPARE(TFormulaDecode::Precedence(t), precedence);
+    QCOMPARE(TFormulaDecode::IsRightAssociative(t), rightAssociative);
+  }
+
+  void stripBrackets_data() {
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("square") << "[x]" << "x";
+    QTest::newRow("braces") << "{Sum 1}" << "Sum 1";
+    QTest::newRow("plain") << "x" << "x";
+    QTest::newRow("empty square") << "[]" << "[]";
+    QTest::newRow("empty braces") << "{}" << "{}";
+    QTest::newRow("mixed") << "[a}" << "[a}";
+    QTest::newRow("outer pair only") << "[[a]]" << "[a]";
+    QTest::newRow("inside not examined") << "[1-x]" << "1-x";
+    QTest::newRow("unclosed") << "[abc" << "[abc";
+  }
+  void stripBrackets() {
+    QFETCH(QString, token);
+    QFETCH(QString, expected);
+    TFormulaDecode decoder;  // needs no formula
+    QCOMPARE(decoder.StripBrackets(token.toStdString()), expected.toStdString());
+  }
+
+  void toRPN_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("postfix");
+    bothLocales("precedence", QString("[Length]*[Rate]+2"), QString("[Length] [Rate] * 2 +"));
+    bothLocales("minus groups left", QString("1-2-3"), QString("1 2 - 3 -"));
+    bothLocales("power groups right", QString("2^3^2"), QString("2 3 2 ^ ^"));
+    bothLocales("function operand", QString("2*sin(x)"), QString("2 x sin *"));
+    bothLocales("function then power", QString("sin(x)^2"), QString("x sin 2 ^"));
+    bothLocales("neg", QString("neg(2)*12.5"), QString("2 neg 12.5 *"));
+    bothLocales("unmatched open", QString("((1)"), QString("1 ("));
+    bothLocales("surplus close", QString("1)"), QString("1"));
+    bothLocales("function without parentheses", QString("sin+1"), QString("sin 1 +"));
+    bothLocales("parentheses", QString("(1+2)*3"), QString("1 2 + 3 *"));
+    bothLocales("empty", QString(""), QString(""));
+  }
+  void toRPN() {
+    QFETCH(char, separator);
+    QFETCH(QString, formula);
+    QFETCH(QString, postfix);
+    SeparatorScope scope(separator);
+    const std::string text = inLocale(formula, separator);
+    TraceCapture trace;
+    TFormulaDecode decoder(text);
+    const TStringArray list = decoder.ToRPN();
+    const std::string expected = inLocale(postfix, separator);
+    QCOMPARE(shown(list).replace(" | ", " ").toStdString(), expected);
+    const std::vector<std::string> lines{"******** NEW CALC *******", "Original formula: " + text,
+                                         "RPN formula: " + expected};
+    QCOMPARE(trace.lines, lines);
+    // Tokens holds the infix tokens afterwards.
+    QCOMPARE(decoder.Tokens, TFormulaDecode(text).GetTokens());
+  }
+
+  void checkFormula_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("valid");
+    bothLocales("variables", QString("[Length]*[Rate]+2"), true);
+    bothLocales("bare word", QString("abc+1"), true);
+    bothLocales("comma number", QString("12,5*[x]"), true);
+    bothLocales("unknown variable", QString("[Nowhere]*2"), true);
+    bothLocales("surplus close", QString("1)"), true);
+    bothLocales("glued blanks", QString("1 2"), true);
+    bothLocales("trailing blank", QString("1+2 "), true);
+    bothLocales("functions", QString("SIN(0)+NEG(1)"), true);
+    bothLocales("empty", QString(""), false);
+    bothLocales("blanks around operator", QString("1 + 2"), false);
+    bothLocales("word then variable", QString("[x]2"), false);
+    bothLocales("unmatched open", QString("((1)"), false);
+    bothLocales("function without operand", QString("sin+1"), false);
+    bothLocales("operator alone", QString("+"), false);
+    bothLocales("function alone", QString("sin"), false);
+    bothLocales("missing operand", QString("1+"), false);
+    bothLocales("two values", QString("2(3)"), false);
+  }
+  void checkFormula() {
+    QFETCH(char, separator);
+    QFETCH(QString, formula);
+    QFETCH(bool, valid);
+    SeparatorScope scope(separator);
+    TraceCapture trace;
+    TFormulaDecode decoder(formula.toStdString());
+    QCOMPARE(decoder.CheckFormula(), valid);
+    QCOMPARE(trace.lines.size(), size_t(3));
+  }
+
+  void evaluate_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("formula");  // written with a point
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<int>("errorFlag");
+    bothLocales("power groups right", QString("2^3^2"), 512.0, 0);
+    bothLocales("minus groups left", QString("1-2-3"), -4.0, 0);
+    bothLocales("division groups left", QString("8/2/2"), 2.0, 0);
+    bothLocales("15 significant digits", QString("2^0.5"), 1.4142135623731, 0);
+    bothLocales("every step rounds", QString("1/3*3"), 0.999999999999999, 0);
+    bothLocales("division by zero", QString("1/0"), kInf, 1);
+    bothLocales("zero by zero", QString("0/0"), kNaN, 0);
+    bothLocales("log of zero", QString("log(0)"), -kInf, 1);
+    bothLocales("log of negative", QString("log(neg(1))"), kNaN, 0);
+    bothLocales("flag stays after infinity", QString("1/0-1/0"), kNaN, 1);
+    bothLocales("overflow", QString("10^308*10"), kInf, 1);
+    bothLocales("function names in any case", QString("SIN(0)+NEG(1)"), -1.0, 0);
+    bothLocales("surplus close", QString("1)"), 1.0, 0);
+    bothLocales("trailing blank", QString("1+2 "), 3.0, 0);
+    bothLocales("negative intermediate", QString("neg(2)*12.5"), -25.0, 0);
+    bothLocales("mixed", QString("(1+2)*3^2/neg(4)"), -6.75, 0);
+    bothLocales("natural log", QString("log(1)"), 0.0, 0);
+    bothLocales("long operands", QString("12.5000000000000000*40.0000000000000000+3"), 503.0, 0);
+  }
+  void evaluate() {
+    QFETCH(char, separator);
+    QFETCH(QString, formula);
+    QFETCH(double, expected);
+    QFETCH(int, errorFlag);
+    SeparatorScope scope(separator);
+    const std::string text = inLocale(formula, separator);
+    TraceCapture trace;
+    TFormulaDecode decoder(text);
+    std::int32_t flag = -1;
+    const double value = decoder.Evaluate(flag);
+    QVERIFY2(sameValue(value, expected), formatNumber(value).c_str());
+    QCOMPARE(flag, errorFlag);
+    QCOMPARE(trace.lines.size(), size_t(3));
+    QCOMPARE(trace.lines[1], "Original formula: " + text);
+  }
+
+  // An operand that is no number raises the conversion error naming it; the walk takes
+  // operands in postfix order, so the first one an operation consumes is named.
+  void evaluateConversionErrors_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("glued blanks") << '.' << "1 2" << "1 2";
+    QTest::newRow("bare word") << '.' << "abc+1" << "abc";
+    QTest::newRow("variable left in") << '.' << "[x]*2" << "[x]";
+    QTest::newRow("walk order") << '.' << "abc+xyz*2" << "xyz";
+    QTest::newRow("point in comma locale") << ',' << "12.5*2" << "12.5";
+    QTest::newRow("comma in point locale") << '.' << "12,5*2" << "12,5";
+  }
+  void evaluateConversionErrors() {
+    QFETCH(char, separator);
+    QFETCH(QString, formula);
+    QFETCH(QString, named);
+    SeparatorScope scope(separator);
+    TraceCapture trace;
+    TFormulaDecode decoder(formula.toStdString());
+    std::int32_t flag = 0;
+    try {
+      decoder.Evaluate(flag);
+      QFAIL("no ConvertError");
+    } catch (const ConvertError& e) {
+      QVERIFY2(std::string(e.what()).find("\"" + named.toStdString() + "\"") != std::string::npos, e.what());
+    }
+  }
+
+  // A formula that fails the shape check never reads outside its token list: the
+  // evaluation raises a FormulaError naming the formula.
+  void evaluateInvalidShape_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("empty") << "";
+    QTest::newRow("operator alone") << "+";
+    QTest::newRow("function alone") << "sin";
+    QTest::newRow("operator without second operand") << "1+";
+    QTest::newRow("function without operand") << "sin+1";
+    QTest::newRow("empty function call") << "neg()";
+    QTest::newRow("three values") << "1 + 2";
+    QTest::newRow("two values") << "2(3)";
+    QTest::newRow("unmatched open") << "((1)";
+    QTest::newRow("operators only") << "*/^";
+  }
+  void evaluateInvalidShape() {
+    QFETCH(QString, formula);
+    TraceCapture trace;
+    TFormulaDecode decoder(formula.toStdString());
+    QVERIFY(!TFormulaDecode(formula.toStdString()).CheckFormula());
+    std::int32_t flag = -1;
+    try {
+      decoder.Evaluate(flag);
+      QFAIL("no FormulaError");
+    } catch (const FormulaError& e) {
+      QVERIFY2(std::string(e.what()).find("\"" + formula.toStdString() + "\"") != std::string::npos, e.what());
+    }
+  }
+
+  void deleteTokens_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("middle") << 1 << 2 << "a | d | e";
+    QTest::newRow("front") << 0 << 1 << "b | c | d | e";
+    QTest::newRow("up to the end") << 3 << 2 << "a | b | c";
+    QTest::newRow("none") << 2 << 0 << "a | b | c | d | e";
+    QTest::newRow("count beyond the end") << 3 << 9 << "a | b | c";
+    QTest::newRow("index beyond the end") << 7 << 1 << "a | b | c | d | e";
+  }
+  void deleteTokens() {
+    QFETCH(int, index);
+    QFETCH(int, count);
+    QFETCH(QString, left);
+    TStringArray list{"a", "b", "c", "d", "e"};
+    TFormulaDecode::DeleteTokens(list, static_cast<std::size_t>(index), static_cast<std::size_t>(count));
+    QCOMPARE(shown(list), left);
+  }
+
+  void varInfoByName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("id");  // index into the seeded rows, -1 for missing
+    QTest::newRow("bracketed") << "[Rate]" << 0;
+    QTest::newRow("plain") << "Rate" << 0;
+    QTest::newRow("other case") << "rate" << -1;
+    QTest::newRow("single quote") << "[O'Brien]" << 1;
+    QTest::newRow("calculated in braces") << "{Material sum}" << 2;
+    QTest::newRow("missing") << "[Nowhere]" << -1;
+    QTest::newRow("outer pair only") << "[[Rate]]" << -1;
+  }
+  void varInfoByName() {
+    QFETCH(QString, name);
+    QFETCH(int, id);
+    test::TempDatabase env;
+    Database db(env.database());
+    struct Seed {
+      const char* name;
+      const char* description;
+      int type;
+    };
+    const Seed seeds[] = {{"Rate", "Hourly rate", 0}, {"O'Brien", "Manual value", 1}, {"Material sum", "Result", 2}};
+    std::vector<std::int64_t> ids;
+    for (const Seed& s : seeds) {
+      db.exec("INSERT INTO Variables (VariableName, VariableDescription, VariableType) VALUES (:N, :D, :T)",
+              {{":N", s.name}, {":D", s.description}, {":T", s.type}});
+      ids.push_back(db.lastInsertId());
+    }
+    const TVarInfo info = TFormulaDecode().VarInfoByName(name.toStdString());
+    if (id < 0) {
+      QCOMPARE(info.VariableID, -1);
+      QCOMPARE(info.VariableName, std::string("Missing variable"));
+      QCOMPARE(info.VariableDescription, std::string("Missing variable"));
+      QCOMPARE(info.VariableType, -1);
+    } else {
+      QCOMPARE(std::int64_t(info.VariableID), ids[static_cast<std::size_t>(id)]);
+      QCOMPARE(info.VariableName, std::string(seeds[id].name));
+      QCOMPARE(info.VariableDescription, std::string(seeds[id].description));
+      QCOMPARE(info.VariableType, seeds[id].type);
+    }
+  }
+};
+
+QTEST_GUILESS_MAIN(TestFormulaDecoder)
 #include "tst_FormulaDecoder.moc"
