@@ -1,3 +1,107 @@
-#include <benchmark/benchmark.h>
+// The formula engine from text to value against muparser as the yardstick.
+//
+// Both sides start from the text for every formula: ours tokenizes, converts to postfix
+// and evaluates (trace lines discarded); muparser gets a fresh parser per formula
+// (SetExpr, Eval) with neg() and the natural-log log() defined as our engine has them.
+// After the table it prints formula_ns, muparser_ns (median time per formula over the
+// set) and formula_vs_muparser.
 
-BENCHMARK_MAIN();
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cmath>
+#include <iostream>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/DebugTrace.h"
+#include "core/FormulaDecoder.h"
+#include "core/NumberText.h"
+
+namespace {
+
+// Formulas whose variables have already been replaced by numbers.
+const std::vector<std::string> kFormulas = {
+    "12.5000000000000000*40.0000000000000000+3",
+    "(1+2)*3^2/neg(4)",
+    "sin(0.5)*cos(0.5)+log(10)",
+    "(17.25*3.5+120)/(1+0.19)-tan(0.3)",
+    "2^0.5*neg(1.5)+1000/7",
+    "1.5*2.25*3.125*4.0625+5.03125-6.015625",
+};
+
+double neg(double x) { return -x; }
+double naturalLog(double x) { return std::log(x); }
+
+double ours(const std::string& formula) {
+  orv::TFormulaDecode decoder(formula);
+  std::int32_t flag = 0;
+  return decoder.Evaluate(flag);
+}
+
+double theirs(const std::string& formula) {
+  mu::Parser parser;
+  parser.DefineFun("neg", neg);
+  parser.DefineFun("log", naturalLog);
+  parser.SetExpr(formula);
+  return parser.Eval();
+}
+
+void BM_Formula(benchmark::State& state) {
+  for (auto _ : state)
+    for (const std::string& f : kFormulas) benchmark::DoNotOptimize(ours(f));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kFormulas.size()));
+}
+
+void BM_Muparser(benchmark::State& state) {
+  for (auto _ : state)
+    for (const std::string& f : kFormulas) benchmark::DoNotOptimize(theirs(f));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kFormulas.size()));
+}
+
+BENCHMARK(BM_Formula)->Repetitions(9)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_Muparser)->Repetitions(9)->Unit(benchmark::kNanosecond);
+
+// The console table as usual, and the median of each benchmark kept aside.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> medians;  // benchmark name -> ns per set
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+// Both sides must compute the same values, or the comparison means nothing.
+void checkAgreement() {
+  for (const std::string& f : kFormulas) {
+    const double a = ours(f), b = theirs(f);
+    if (!(std::fabs(a - b) <= 1e-12 * std::fmax(1.0, std::fabs(b)))) {
+      std::cerr << "bench_formula: " << f << " gives " << orv::formatNumber(a) << " here and "
+                << orv::formatNumber(b) << " in muparser\n";
+      std::exit(1);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orv::setTraceSink(orv::discardTrace);
+  checkAgreement();
+  benchmark::Initialize(&argc, argv);
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  const double n = static_cast<double>(kFormulas.size());
+  const double ourNs = reporter.medians["BM_Formula"] / n;
+  const double theirNs = reporter.medians["BM_Muparser"] / n;
+  std::cout << "formula_ns: " << orv::formatAmount(ourNs) << "\n";
+  std::cout << "muparser_ns: " << orv::formatAmount(theirNs) << "\n";
+  std::cout << "formula_vs_muparser: " << orv::formatAmount(theirNs > 0 ? ourNs / theirNs : 0.0) << "\n";
+  return 0;
+}
