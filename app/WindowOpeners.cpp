@@ -1,6 +1,7 @@
 #include "app/WindowOpeners.h"
 
 #include "app/DOptions.h"
+#include "app/ratetables.h"
 
 namespace orv {
 
@@ -8,6 +9,7 @@ WindowOpeners& windowOpeners() {
   static WindowOpeners openers = [] {
     WindowOpeners o;
     o.options = runModal<TOptions>;
+    o.rateTable = runModal<TRateForm>;
     return o;
   }();
   return openers;

@@ -1,0 +1,359 @@
+// "Rate Table Data": the grid of rates valid on a date, the value edit and the periods
+// a saved value leaves in VariableTable.
+
+#include <QtTest>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+#include "app/ratetables.h"
+#include "core/Globals.h"
+#include "core/NumberText.h"
+#include "tests/fixtures/FakeDialogs.h"
+#include "tests/fixtures/TempDatabase.h"
+#include "ui/Help.h"
+#include "ui/ModalResult.h"
+
+using namespace orv;
+using test::FakeDialogs;
+
+namespace {
+
+constexpr int kLabour = 1;  // the rate variable the save cases work on
+constexpr int kEnergy = 2;  // a second rate variable, never touched by them
+
+void exec(const std::string& sql) { GlobalSettings.openDatabase().exec(sql); }
+
+void seedVariables() {
+  exec(
+      "INSERT INTO Variables (VariableID, VariableName, VariableDescription, VariableType) VALUES "
+      "(1, 'Labour', '', 0), (2, 'Energy', '', 0), (3, 'Hours', '', 1), (4, 'Machine Total', '', 2)");
+  exec(
+      "INSERT INTO VariableTable (VariableTableDateFrom, VariableTableDateTo, VariableTableVarID, "
+      "VariableTableVarValue) VALUES ('2023-01-01', '', 2, 99), ('2023-01-01', '', 3, 7), ('2023-01-01', '', 4, 8)");
+}
+
+// Periods given as "from|to|value"; a "-" as `to` stores Null.
+void addPeriods(int variableId, const QStringList& periods) {
+  for (const QString& p : periods) {
+    const QStringList f = p.split('|');
+    GlobalSettings.openDatabase().exec(
+        "INSERT INTO VariableTable (VariableTableDateFrom, VariableTableDateTo, VariableTableVarID, "
+        "VariableTableVarValue) VALUES (:F, :T, :V, :X)",
+        {{":F", f[0].toStdString()},
+         {":T", f[1] == "-" ? Value() : Value(f[1].toStdString())},
+         {":V", variableId},
+         {":X", f[2].toDouble()}});
+  }
+}
+
+// The periods of a variable as "from|to|value", in order of their start; every value
+// must be stored as a number.
+QStringList periodsOf(int variableId) {
+  QStringList out;
+  const Rows rows = GlobalSettings.openDatabase().query(
+      "SELECT VariableTableDateFrom || '|' || ifnull(VariableTableDateTo, '') || '|' || VariableTableVarValue AS P, "
+      "typeof(VariableTableVarValue) AS T FROM VariableTable WHERE VariableTableVarID=:V "
+      "ORDER BY VariableTableDateFrom, VariableTableID",
+      {{":V", variableId}});
+  for (const Row& r : rows) {
+    if (r.text("T") != "real") out << "not a number: " + QString::fromStdString(r.text("P"));
+    else out << QString::fromStdString(r.text("P"));
+  }
+  return out;
+}
+
+struct Window {
+  TRateForm form;
+  QDateEdit* date = form.findChild<QDateEdit*>("RateDate");
+  QLineEdit* value = form.findChild<QLineEdit*>("RateValue");
+  QLabel* name = form.findChild<QLabel*>("RateName");
+  QPushButton* save = form.findChild<QPushButton*>("btn_SaveValue");
+  QPushButton* close = form.findChild<QPushButton*>("btn_Close");
+  QTableView* grid = form.findChild<QTableView*>("RateGrid");
+
+  void setDate(const QString& iso) { date->setDate(QDate::fromString(iso, Qt::ISODate)); }
+  int rowOf(const QString& rateName) const {
+    for (size_t i = 0; i < form.Rates.size(); ++i)
+      if (form.Rates[i].Name == rateName) return int(i);
+    return -1;
+  }
+  QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+  // A double click on the rate's row.
+  void load(const QString& rateName) {
+    grid->setCurrentIndex(grid->model()->index(rowOf(rateName), 0));
+    form.RateGridDblClick();
+  }
+};
+
+}  // namespace
+
+class TestRateTables : public QObject {
+  Q_OBJECT
+  FakeDialogs* dialogs_ = nullptr;
+
+ private slots:
+  void init() { dialogs_ = &FakeDialogs::install(); }
+  void cleanup() {
+    FakeDialogs::uninstall();
+    setDecimalSeparator('.');
+  }
+
+  void savingSetsThePeriods_data() {
+    QTest::addColumn<QStringList>("seed");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("inside an open period: split") << QStringList{"2024-01-01||10"} << "2024-03-01" << "12" << '.'
+                                                  << QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01||12.0"};
+    QTest::newRow("inside a closed period: split up to its end")
+        << QStringList{"2024-01-01|2024-06-01|10", "2024-06-01||20"} << "2024-03-01" << "12" << '.'
+        << QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01|2024-06-01|12.0", "2024-06-01||20.0"};
+    QTest::newRow("inside a period with a Null end") << QStringList{"2024-01-01|-|10"} << "2024-03-01" << "-2.5"
+                                                     << '.'
+                                                     << QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01||-2.5"};
+    QTest::newRow("at a period's start: update") << QStringList{"2024-01-01||10"} << "2024-01-01" << "12" << '.'
+                                                 << QStringList{"2024-01-01||12.0"};
+    QTest::newRow("before the first period") << QStringList{"2024-05-10||7"} << "2024-01-01" << "4" << '.'
+                                             << QStringList{"2024-01-01|2024-05-10|4.0", "2024-05-10||7.0"};
+    QTest::newRow("no period at all: open") << QStringList{} << "2024-05-10" << "5" << '.'
+                                            << QStringList{"2024-05-10||5.0"};
+    QTest::newRow("in a gap: up to the next start")
+        << QStringList{"2024-01-01|2024-03-01|10", "2024-06-01||20"} << "2024-04-01" << "15" << '.'
+        << QStringList{"2024-01-01|2024-03-01|10.0", "2024-04-01|2024-06-01|15.0", "2024-06-01||20.0"};
+    QTest::newRow("after the last closed period: open")
+        << QStringList{"2024-01-01|2024-03-01|10"} << "2024-04-01" << "15" << '.'
+        << QStringList{"2024-01-01|2024-03-01|10.0", "2024-04-01||15.0"};
+    QTest::newRow("comma locale") << QStringList{"2024-01-01||10"} << "2024-03-01" << "1,5" << ','
+                                  << QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01||1.5"};
+    QTest::newRow("comma locale, update") << QStringList{"2024-01-01||10"} << "2024-01-01" << "-0,25" << ','
+                                          << QStringList{"2024-01-01||-0.25"};
+  }
+  void savingSetsThePeriods() {
+    QFETCH(QStringList, seed);
+    QFETCH(QString, date);
+    QFETCH(QString, typed);
+    QFETCH(char, separator);
+    QFETCH(QStringList, expected);
+    test::TempDatabase env;
+    seedVariables();
+    addPeriods(kLabour, seed);
+    setDecimalSeparator(separator);
+    const QStringList energy = periodsOf(kEnergy);
+
+    Window w;
+    w.setDate(date);
+    w.load("Labour");
+    QVERIFY(w.value->isEnabled());
+    QVERIFY(!w.save->isEnabled());
+    w.value->setText(typed);
+    QVERIFY(w.save->isEnabled());
+    w.save->click();
+
+    QVERIFY2(dialogs_->calls.empty(), qPrintable(dialogs_->texts().join('\n')));
+    QCOMPARE(periodsOf(kLabour), expected);
+    QCOMPARE(periodsOf(kEnergy), energy);
+    // Read again: the new value is valid from the date on, and nothing is in edit.
+    const int row = w.rowOf("Labour");
+    QCOMPARE(w.cell(row, 1), typed);
+    QCOMPARE(w.cell(row, 2), date);
+    QCOMPARE(w.form.SelectedRate, -1);
+    QVERIFY(!w.value->isEnabled());
+    QVERIFY(w.value->text().isEmpty() && w.name->text().isEmpty());
+    QVERIFY(!w.save->isEnabled());
+  }
+
+  void aSplitWhoseInsertFailsChangesNothing() {
+    test::TempDatabase env;
+    seedVariables();
+    addPeriods(kLabour, {"2024-01-01||10"});
+    exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON VariableTable BEGIN SELECT RAISE(ABORT, 'insert refused'); END");
+
+    Window w;
+    w.setDate("2024-03-01");
+    w.load("Labour");
+    w.value->setText("12");
+    w.save->click();
+
+    const auto reports = dialogs_->of("message");
+    QCOMPARE(reports.size(), size_t(1));
+    QCOMPARE(reports[0].caption, QString("Error"));
+    QVERIFY2(reports[0].text.contains("insert refused"), qPrintable(reports[0].text));
+    QCOMPARE(periodsOf(kLabour), QStringList{"2024-01-01||10.0"});
+  }
+
+  void gridShowsTheRatesValidOnTheDate_data() {
+    QTest::addColumn<char>("separator");
+    QTest::newRow("point") << '.';
+    QTest::newRow("comma") << ',';
+  }
+  void gridShowsTheRatesValidOnTheDate() {
+    QFETCH(char, separator);
+    test::TempDatabase env;
+    seedVariables();
+    setDecimalSeparator(separator);
+    addPeriods(kLabour, {"2023-06-01|2024-01-01|1", "2024-01-01|2024-06-01|1.5", "2024-06-01||2"});
+    addPeriods(kEnergy, {"2025-01-01||3"});  // besides the 2023 one, which ends nowhere: still valid
+    exec("UPDATE VariableTable SET VariableTableDateTo='2024-01-01' WHERE VariableTableVarID=2 AND "
+         "VariableTableDateFrom='2023-01-01'");
+    exec("INSERT INTO Variables (VariableID, VariableName, VariableDescription, VariableType) VALUES "
+         "(5, 'Alpha', '', 0), (6, 'Zinc', '', 0)");
+    addPeriods(5, {"2024-01-01|-|5", "2024-02-01|2024-12-31|0.000123456789012345"});  // overlapping
+    exec("INSERT INTO VariableTable (VariableTableDateFrom, VariableTableDateTo, VariableTableVarID, "
+         "VariableTableVarValue) VALUES ('2024-01-01', '', 6, NULL)");
+
+    Window w;
+    w.setDate("2024-03-01");
+    QStringList names;
+    QStringList rows;
+    for (int r = 0; r < w.grid->model()->rowCount(); ++r) {
+      names << w.cell(r, 0);
+      rows << QStringList{w.cell(r, 0), w.cell(r, 1), w.cell(r, 2), w.cell(r, 3)}.join('|');
+    }
+    QCOMPARE(names, (QStringList{"Alpha", "Alpha", "Energy", "Labour", "Zinc"}));
+    rows.sort();
+    const QString sep(separator);
+    QCOMPARE(rows, (QStringList{"Alpha|0" + sep + "000123456789012345|2024-02-01|2024-12-31", "Alpha|5|2024-01-01|",
+                                "Energy|||", "Labour|1" + sep + "5|2024-01-01|2024-06-01", "Zinc||2024-01-01|"}));
+    QCOMPARE(int(w.form.Rates.size()), 5);
+    const TRateData& zinc = w.form.Rates[size_t(w.rowOf("Zinc"))];
+    QVERIFY(zinc.ValueIsNull && zinc.VariableTableID != 0);
+    const TRateData& energy = w.form.Rates[size_t(w.rowOf("Energy"))];
+    QVERIFY(energy.ValueIsNull && energy.VariableTableID == 0 && energy.VariableID == kEnergy);
+    // The full text is the cell's tooltip.
+    QCOMPARE(w.grid->model()->index(w.rowOf("Labour"), 0).data(Qt::ToolTipRole).toString(), QString("Labour"));
+  }
+
+  void valueEditKeepsTheLastValidText_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QStringList>("steps");  // t:<typed keys>, home, all, bs, p:<pasted text>
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("saveEnabled");
+
+    QTest::newRow("digits") << '.' << QStringList{"t:12"} << "12" << true;
+    QTest::newRow("letters and blanks dropped") << '.' << QStringList{"t:1a b2"} << "12" << true;
+    QTest::newRow("minus after a digit dropped") << '.' << QStringList{"t:1-"} << "1" << true;
+    QTest::newRow("leading minus") << '.' << QStringList{"t:-5"} << "-5" << true;
+    QTest::newRow("second minus dropped") << '.' << QStringList{"t:--5"} << "-5" << true;
+    QTest::newRow("minus typed at the start later") << '.' << QStringList{"t:5", "home", "t:-"} << "-5" << true;
+    QTest::newRow("minus over a selection dropped") << '.' << QStringList{"t:5", "all", "t:-"} << "5" << true;
+    QTest::newRow("second separator dropped") << '.' << QStringList{"t:1.2.3"} << "1.23" << true;
+    QTest::newRow("lone minus") << '.' << QStringList{"t:-"} << "-" << false;
+    QTest::newRow("lone separator") << '.' << QStringList{"t:."} << "." << false;
+    QTest::newRow("lone digit") << '.' << QStringList{"t:7"} << "7" << true;
+    QTest::newRow("comma separator") << ',' << QStringList{"t:1,5"} << "1,5" << true;
+    QTest::newRow("point dropped in a comma locale") << ',' << QStringList{"t:1.5"} << "15" << true;
+    QTest::newRow("pasted letters revert") << '.' << QStringList{"t:12", "p:x"} << "12" << true;
+    QTest::newRow("pasted group separator reverts") << '.' << QStringList{"t:1", "p:,000"} << "1" << true;
+    QTest::newRow("pasted point in a comma locale reverts") << ',' << QStringList{"t:1", "p:.5"} << "1" << true;
+    QTest::newRow("pasted single letter empties") << '.' << QStringList{"p:x"} << "" << false;
+    QTest::newRow("pasted number taken") << '.' << QStringList{"p:3.25"} << "3.25" << true;
+    QTest::newRow("pasted infinity reverts") << '.' << QStringList{"t:12", "all", "p:inf"} << "12" << true;
+    QTest::newRow("pasted nan reverts") << '.' << QStringList{"t:12", "all", "p:Nan"} << "12" << true;
+    QTest::newRow("backspace to a lone minus") << '.' << QStringList{"t:-5", "bs"} << "-" << false;
+    QTest::newRow("backspace to empty") << '.' << QStringList{"t:5", "bs"} << "" << false;
+  }
+  void valueEditKeepsTheLastValidText() {
+    QFETCH(char, separator);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, text);
+    QFETCH(bool, saveEnabled);
+    test::TempDatabase env;
+    seedVariables();
+    setDecimalSeparator(separator);
+    Window w;
+    w.load("Labour");  // no period: an empty edit
+    QCOMPARE(w.value->text(), QString());
+    for (const QString& step : steps) {
+      if (step.startsWith("t:")) QTest::keyClicks(w.value, step.mid(2));
+      else if (step.startsWith("p:")) w.value->insert(step.mid(2));
+      else if (step == "home") QTest::keyClick(w.value, Qt::Key_Home);
+      else if (step == "all") w.value->selectAll();
+      else if (step == "bs") QTest::keyClick(w.value, Qt::Key_Backspace);
+    }
+    QCOMPARE(w.value->text(), text);
+    QCOMPARE(w.save->isEnabled(), saveEnabled);
+    if (!text.isEmpty()) QCOMPARE(w.form.LastValidValue, text);
+    QVERIFY(dialogs_->calls.empty());
+  }
+
+  void dateChangeAndSelectionDropTheEdit() {
+    test::TempDatabase env;
+    seedVariables();
+    addPeriods(kLabour, {"2024-01-01|2024-03-01|10", "2024-03-01||12"});
+    Window w;
+    w.setDate("2024-02-15");
+    QCOMPARE(w.cell(w.rowOf("Labour"), 1), QString("10"));
+
+    w.load("Labour");
+    QCOMPARE(w.name->text(), QString("Labour"));
+    QCOMPARE(w.value->text(), QString("10"));
+    QCOMPARE(w.form.LastValidValue, QString("10"));
+    QVERIFY(w.value->isEnabled() && !w.save->isEnabled());
+    QCOMPARE(w.form.SelectedRate, w.rowOf("Labour"));
+    QTest::keyClicks(w.value, "5");
+    QVERIFY(w.save->isEnabled());
+
+    w.setDate("2024-03-15");  // reads again
+    QCOMPARE(w.cell(w.rowOf("Labour"), 1), QString("12"));
+    QCOMPARE(w.cell(w.rowOf("Labour"), 2), QString("2024-03-01"));
+    QCOMPARE(w.form.SelectedRate, -1);
+    QVERIFY(w.value->text().isEmpty() && w.name->text().isEmpty());
+    QVERIFY(!w.value->isEnabled() && !w.save->isEnabled());
+
+    w.load("Labour");
+    w.grid->setCurrentIndex(w.grid->model()->index(w.rowOf("Energy"), 0));
+    QCOMPARE(w.form.SelectedRate, w.rowOf("Energy"));
+    QVERIFY(w.value->text().isEmpty() && w.name->text().isEmpty());
+    QVERIFY(!w.value->isEnabled() && !w.save->isEnabled());
+    QCOMPARE(periodsOf(kLabour), (QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01||12.0"}));
+  }
+
+  void windowLayoutAndKeys() {
+    test::TempDatabase env;
+    seedVariables();
+    Window w;
+    QCOMPARE(w.form.windowTitle(), QString("Rate Table Data"));
+    QCOMPARE(helpKeywordFor(w.value), QString("html/RateTable.html"));
+    QCOMPARE(w.date->date(), QDate::currentDate());
+    QCOMPARE(w.date->displayFormat(), QString("yyyy-MM-dd"));
+    QCOMPARE(w.grid->toolTip(), QString("Doubleclick to edit value!"));
+    QCOMPARE(w.form.minimumSize(), QSize(900, 700));
+    QCOMPARE(w.form.maximumSize(), QSize(1400, 1000));
+    QStringList titles;
+    for (int c = 0; c < 4; ++c) titles << w.grid->model()->headerData(c, Qt::Horizontal).toString();
+    QCOMPARE(titles, (QStringList{"Rate name", "Rate Value", "Valid From", "Valid Until"}));
+    QVERIFY(w.grid->horizontalHeader()->font().bold());
+    for (int c = 1; c < 4; ++c)
+      QCOMPARE(w.grid->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
+               Qt::Alignment(Qt::AlignCenter));
+    for (auto* b : w.form.findChildren<QPushButton*>()) QVERIFY(!b->autoDefault() && !b->isDefault());
+    QVERIFY(!w.value->isEnabled() && !w.save->isEnabled());
+
+    w.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    // The date comes from the calendar only.
+    const QDate today = w.date->date();
+    w.date->setFocus();
+    QTest::keyClicks(w.date, "1999");
+    QTest::keyClick(w.date, Qt::Key_Up);
+    QTest::keyClick(w.date, Qt::Key_Backspace);
+    QCOMPARE(w.date->date(), today);
+    // Neither Esc nor Enter closes the window; "Close" does, with OK.
+    QTest::keyClick(&w.form, Qt::Key_Escape);
+    QTest::keyClick(&w.form, Qt::Key_Return);
+    QTest::keyClick(w.date, Qt::Key_Escape);
+    QVERIFY(w.form.isVisible());
+    w.close->click();
+    QVERIFY(!w.form.isVisible());
+    QCOMPARE(w.form.result(), int(mrOK));
+  }
+};
+
+QTEST_MAIN(TestRateTables)
+#include "tst_ratetables.moc"
