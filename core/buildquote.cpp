@@ -1,1 +1,403 @@
 #include "core/buildquote.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+#include "core/Database.h"
+#include "core/Globals.h"
+
+namespace orv {
+namespace {
+
+// One row per cost element position of the model, centers and positions in model order;
+// a center without positions gives one row whose ModelWC and CostElement columns are NULL.
+constexpr const char* kModelQuery =
+    "SELECT * FROM QuoteModelSetup LEFT JOIN ModelWC ON ModelSWCID=ModelWCWCID AND "
+    "ModelWCModelID=ModelSModelID LEFT JOIN WC ON ModelSWCID=WC_ID LEFT JOIN CostElement ON "
+    "ModelWCCostElement=CostElementID WHERE ModelSModelID=:ModelID "
+    "ORDER BY ModelSWCOrder ASC, ModelWCOrder ASC, ModelWCID ASC";
+
+// The positions of the model with the names and ids of their calculated variables. A
+// position linked to several calculated variables (or a center with several totals)
+// gives several rows; the one with the lowest link id comes first.
+constexpr const char* kLineQuery =
+    "SELECT ModelWCID, ModelWCModelID, ModelWCWCID, ModelWCCostElement, ModelWCisAdder, "
+    "ModelWCFormula, WC_Name, CostElementName, CEVars.VariableName as CEVariableName, "
+    "CEVar.CalcVarVarID as CEVariableID, WCVars.VariableName as WCVariableName, "
+    "WCVar.CalcVarVarID as WCVariableID FROM ModelWC "
+    "LEFT JOIN QuoteModelSetup on ModelWCWCID=ModelSWCID "
+    "LEFT JOIN CostElement on ModelWCCostElement=CostElementID "
+    "LEFT JOIN WC on ModelWCWCID=WC_ID "
+    "LEFT JOIN CalcVariable AS CEVar ON ModelSModelID=CEVar.CalcVarModel AND "
+    "WC_ID=CEVar.CalcVarWC AND CostElementID=CEVar.CalcVarCE "
+    "LEFT JOIN VariabLes AS CEVars ON CEVar.CalcVarVarID=CEVars.VariableID "
+    "LEFT JOIN (SELECT * FROM CalcVariable WHERE CalcVarCE=-1) AS WCVar ON "
+    "ModelSModelID=WCVar.CalcVarModel AND WC_ID=WCVar.CalcVarWC "
+    "LEFT JOIN VariabLes as WCVars ON WCVar.CalcVarVarID=WCVars.VariableID "
+    "WHERE ModelSModelID=:ModelID AND ModelWCModelID=:ModelID "
+    "ORDER BY ModelSWCOrder ASC, ModelWCOrder ASC, ModelWCID ASC, CEVar.CalcVarID ASC, "
+    "WCVar.CalcVarID ASC";
+
+constexpr const char* kExistingLines =
+    "SELECT QuoteID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVarType FROM Quote "
+    "WHERE QuoteSetupID=:SetupID ORDER BY QuoteID ASC";
+
+constexpr const char* kFindLine =
+    "SELECT QuoteID FROM Quote WHERE QuoteSetupID=:SetupID AND QuoteWCID=:WCID AND "
+    "QuoteCEID=:CEID AND QuoteVariable=:QVar ORDER BY QuoteID ASC LIMIT 1";
+
+constexpr const char* kInsertInput =
+    "INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, "
+    "QuoteVariableValue, QuoteVarType, QuoteAdder, QuoteOk, QuoteOrder) VALUES (:SetupID, :WCID, "
+    ":CEID, :QVar, :QVarName, :VarValue, :QVarType, False, False, :Order)";
+// Also rewrites the type (the variable may have changed between rate and manual) and
+// clears the price flag, so a matched row is a proper input line afterwards.
+constexpr const char* kUpdateInput =
+    "UPDATE Quote SET QuoteSetupID=:SetupID, QuoteVariableName=:QVarName, QuoteVarType=:QVarType, "
+    "QuoteAdder=:Adder, QuoteOrder=:Order WHERE QuoteID=:QuoteID";
+constexpr const char* kInsertResult =
+    "INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, "
+    "QuoteVariableValue, QuoteVarType, QuoteAdder, QuoteOk, QuoteOrder) VALUES (:SetupID, :WCID, "
+    ":CEID, :QVar, :QVarName, Null, :QVarType, :Adder, False, :Order)";
+constexpr const char* kUpdateResult =
+    "UPDATE Quote SET QuoteSetupID=:SetupID, QuoteVariableName=:QVarName, QuoteAdder=:Adder, "
+    "QuoteVarType=:QVarType, QuoteOrder=:Order WHERE QuoteID=:QuoteID";
+constexpr const char* kInsertTotal =
+    "INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, "
+    "QuoteVariableValue, QuoteVarType, QuoteAdder, QuoteOk, QuoteOrder) VALUES (:SetupID, :WCID, "
+    ":CEID, :QVar, :QVarName, Null, :QVarType, False, False, :Order)";
+constexpr const char* kUpdateTotal =
+    "UPDATE Quote SET QuoteSetupID=:SetupID, QuoteVariableName=:QVarName, "
+    "QuoteVariableValue=:QVarValue, QuoteVarType=:QVarType, QuoteOrder=:Order WHERE QuoteID=:QuoteID";
+constexpr const char* kUpdateLastTotal =
+    "UPDATE Quote SET QuoteSetupID=:SetupID, QuoteVariableName=:QVarName, QuoteAdder=:Adder, "
+    "QuoteVariableValue=:QVarValue, QuoteVarType=:QVarType, QuoteOrder=:Order WHERE QuoteID=:QuoteID";
+constexpr const char* kUpdatePrice =
+    "UPDATE Quote SET QuoteSetupID=:SetupID, QuoteVariableValue=:QVarValue, QuoteAdder=:Adder, "
+    "QuoteOrder=:Order WHERE QuoteID=:QuoteID";
+constexpr const char* kDeleteLine = "DELETE FROM Quote WHERE QuoteID=:QuoteID";
+
+// Line kinds by QuoteVarType. A line matches only a line of its own kind.
+enum class LineKind { Input, Result, Total, Price, Other };
+
+LineKind kindOf(std::int64_t type) {
+  switch (type) {
+    case -1: case 0: case 1: return LineKind::Input;
+    case 3: return LineKind::Result;
+    case 4: return LineKind::Total;
+    case 5: return LineKind::Price;
+    default: return LineKind::Other;
+  }
+}
+
+// A stored id column as SQL equality sees it: NULL and non-numbers match nothing.
+std::optional<std::int64_t> idOf(const Value& v) {
+  if (v.isInteger()) return v.toInt();
+  if (v.isReal()) {
+    const double d = v.toDouble();
+    const auto i = static_cast<std::int64_t>(d);
+    if (static_cast<double>(i) == d) return i;
+  }
+  return std::nullopt;
+}
+
+// The quote's lines as they were before the refresh, matched in memory. A line matches
+// an existing line of the same center, cost element and variable and of the same kind
+// (input, result, total, price). Where several existing lines share all four, the n-th
+// line written takes the n-th of them in QuoteID order, so a refresh keeps every row.
+class LineMatcher {
+ public:
+  explicit LineMatcher(const Rows& rows) {
+    ids_.reserve(rows.size());
+    for (const Row& r : rows) {
+      const std::size_t index = ids_.size();
+      ids_.push_back(static_cast<std::int32_t>(r.at(0).toInt()));
+      const auto wc = idOf(r.at(1)), ce = idOf(r.at(2)), var = idOf(r.at(3)), type = idOf(r.at(4));
+      if (!wc || !ce || !var || !type || kindOf(*type) == LineKind::Other) continue;
+      free_[Key{*wc, *ce, *var, kindOf(*type)}].push_back(index);
+    }
+    matched_.assign(ids_.size(), false);
+  }
+
+  const std::vector<std::int32_t>& ids() const { return ids_; }
+
+  // The id of the first free matching line, now taken; -1 when none is free.
+  std::int32_t take(std::int32_t wc, std::int32_t ce, std::int32_t var, LineKind kind) {
+    auto it = free_.find(Key{wc, ce, var, kind});
+    if (it == free_.end() || it->second.empty()) return -1;
+    const std::size_t index = it->second.front();
+    it->second.pop_front();
+    matched_[index] = true;
+    return ids_[index];
+  }
+
+  // The ids never taken, in QuoteID order.
+  std::vector<std::int32_t> pending() const {
+    std::vector<std::int32_t> left;
+    for (std::size_t i = 0; i < ids_.size(); ++i)
+      if (!matched_[i]) left.push_back(ids_[i]);
+    return left;
+  }
+
+ private:
+  using Key = std::tuple<std::int64_t, std::int64_t, std::int64_t, LineKind>;
+  std::vector<std::int32_t> ids_;
+  std::vector<bool> matched_;
+  std::map<Key, std::deque<std::size_t>> free_;
+};
+
+// One cost element position of the line-generation query.
+struct Position {
+  std::int32_t id = 0;  // ModelWCID
+  std::int32_t wc = 0;
+  std::int32_t ce = 0;
+  bool adder = false;
+  std::string name;           // its calculated variable's name, else the cost element's
+  std::int32_t variable = -1; // its calculated variable, or -1
+  std::string centerName;     // the center's calculated variable's name, else WC_Name + " Total"
+  std::int32_t centerVariable = -1;
+};
+
+std::vector<Position> readPositions(Database& db, std::int32_t modelId) {
+  std::vector<Position> positions;
+  std::set<std::int32_t> seen;
+  for (const Row& r : db.query(kLineQuery, {{":ModelID", modelId}})) {
+    // A position comes once, with the first of its rows: further rows are further
+    // links to calculated variables (or a center listed twice in the model).
+    const auto id = static_cast<std::int32_t>(r.integer("ModelWCID"));
+    if (!seen.insert(id).second) continue;
+    Position p;
+    p.id = id;
+    p.wc = static_cast<std::int32_t>(r.integer("ModelWCWCID"));
+    p.ce = static_cast<std::int32_t>(r.integer("ModelWCCostElement"));
+    p.adder = r.integer("ModelWCisAdder") != 0;
+    if (!r.isNull("CEVariableName")) {
+      p.name = r.text("CEVariableName");
+      p.variable = static_cast<std::int32_t>(r.integer("CEVariableID"));
+    } else {
+      p.name = r.text("CostElementName");
+    }
+    if (!r.isNull("WCVariableName")) {
+      p.centerName = r.text("WCVariableName");
+      p.centerVariable = static_cast<std::int32_t>(r.integer("WCVariableID"));
+    } else {
+      p.centerName = r.text("WC_Name") + " Total";
+    }
+    positions.push_back(std::move(p));
+  }
+  return positions;
+}
+
+// Writes the lines of one quote in emission order, numbering them from 1.
+class LineWriter {
+ public:
+  LineWriter(Database& db, std::int32_t quoteId, LineMatcher& matcher)
+      : quote_(quoteId),
+        matcher_(matcher),
+        insertInput_(db.prepare(kInsertInput)),
+        updateInput_(db.prepare(kUpdateInput)),
+        insertResult_(db.prepare(kInsertResult)),
+        updateResult_(db.prepare(kUpdateResult)),
+        insertTotal_(db.prepare(kInsertTotal)),
+        updateTotal_(db.prepare(kUpdateTotal)),
+        updateLastTotal_(db.prepare(kUpdateLastTotal)),
+        updatePrice_(db.prepare(kUpdatePrice)) {}
+
+  void input(const Position& p, const TVariables& v) {
+    const std::int32_t id = matcher_.take(p.wc, p.ce, v.VariableID, LineKind::Input);
+    const std::string name = TFormulaDecode::StripBrackets(v.Token);
+    ++order_;
+    if (id < 0) {
+      insertInput_.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", p.ce)
+          .bind(":QVar", v.VariableID).bind(":QVarName", name).bind(":VarValue", nullptr)
+          .bind(":QVarType", v.VariableType).bind(":Order", order_).exec();
+    } else {
+      updateInput_.bind(":SetupID", quote_).bind(":QVarName", name)
+          .bind(":QVarType", v.VariableType).bind(":Adder", false).bind(":Order", order_)
+          .bind(":QuoteID", id).exec();
+    }
+  }
+
+  void result(const Position& p) {
+    const std::int32_t id = matcher_.take(p.wc, p.ce, p.variable, LineKind::Result);
+    ++order_;
+    if (id < 0) {
+      insertResult_.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", p.ce)
+          .bind(":QVar", p.variable).bind(":QVarName", p.name).bind(":QVarType", 3)
+          .bind(":Adder", p.adder).bind(":Order", order_).exec();
+    } else {
+      updateResult_.bind(":SetupID", quote_).bind(":QVarName", p.name).bind(":Adder", p.adder)
+          .bind(":QVarType", 3).bind(":Order", order_).bind(":QuoteID", id).exec();
+    }
+  }
+
+  // The total of the center of `p` (its last position); `last` for the model's last center.
+  void total(const Position& p, bool last) {
+    const std::int32_t id = matcher_.take(p.wc, -1, p.centerVariable, LineKind::Total);
+    ++order_;
+    if (id < 0) {
+      Statement& st = last ? insertResult_ : insertTotal_;
+      st.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", -1)
+          .bind(":QVar", p.centerVariable).bind(":QVarName", p.centerName).bind(":QVarType", 4)
+          .bind(":Order", order_);
+      if (last) st.bind(":Adder", false);
+      st.exec();
+    } else {
+      Statement& st = last ? updateLastTotal_ : updateTotal_;
+      st.bind(":SetupID", quote_).bind(":QVarName", p.centerName).bind(":QVarValue", nullptr)
+          .bind(":QVarType", 4).bind(":Order", order_).bind(":QuoteID", id);
+      if (last) st.bind(":Adder", false);
+      st.exec();
+    }
+  }
+
+  void price() {
+    const std::int32_t id = matcher_.take(-1, -1, -1, LineKind::Price);
+    ++order_;
+    if (id < 0) {
+      insertResult_.bind(":SetupID", quote_).bind(":WCID", -1).bind(":CEID", -1).bind(":QVar", -1)
+          .bind(":QVarName", "Price").bind(":QVarType", 5).bind(":Adder", false)
+          .bind(":Order", order_).exec();
+    } else {
+      updatePrice_.bind(":SetupID", quote_).bind(":QVarValue", nullptr).bind(":Adder", false)
+          .bind(":Order", order_).bind(":QuoteID", id).exec();
+    }
+  }
+
+ private:
+  std::int32_t quote_;
+  LineMatcher& matcher_;
+  std::int32_t order_ = 0;
+  Statement insertInput_, updateInput_, insertResult_, updateResult_, insertTotal_, updateTotal_,
+      updateLastTotal_, updatePrice_;
+};
+
+// VariableID and VariableType by name, as the lookup by name answers them (the first
+// row with that exact name), read in one pass instead of one query per token.
+using VariableIndex = std::unordered_map<std::string, std::pair<std::int32_t, std::int32_t>>;
+
+VariableIndex readVariables(Database& db) {
+  VariableIndex index;
+  for (const Row& r : db.query("SELECT VariableID, VariableName, VariableType FROM Variables "
+                               "WHERE typeof(VariableName)='text' ORDER BY VariableID ASC"))
+    index.try_emplace(r.at(1).toText(), static_cast<std::int32_t>(r.at(0).toInt()),
+                      static_cast<std::int32_t>(r.at(2).toInt()));
+  return index;
+}
+
+}  // namespace
+
+void TQuoteCreator::Init(std::int32_t modelId) { ModelID = modelId; }
+
+bool TQuoteCreator::checkQuoteModel() {
+  ErrorList.clear();
+  const Rows rows = GlobalSettings.openDatabase().query(kModelQuery, {{":ModelID", ModelID}});
+  bool complete = !rows.empty();
+  for (const Row& r : rows) {
+    TQuoteErrorList e;
+    e.HasError = !TFormulaDecode(r.text("ModelWCFormula")).CheckFormula();
+    e.ErrorKind = e.HasError ? 1 : 0;
+    if (e.HasError) complete = false;
+    e.WCID = static_cast<std::int32_t>(r.integer("ModelSWCID"));
+    e.WCName = r.text("WC_Name");
+    e.CEID = static_cast<std::int32_t>(r.integer("ModelWCCostElement"));
+    e.CEName = r.text("CostElementName");
+    ErrorList.push_back(std::move(e));
+  }
+  return complete;
+}
+
+void TQuoteCreator::getVariableList() {
+  Database db = GlobalSettings.openDatabase();
+  readVariableList(db);
+}
+
+void TQuoteCreator::readVariableList(Database& db) {
+  VariableList.clear();
+  VariablePositions.clear();
+  const Rows rows = db.query(kModelQuery, {{":ModelID", ModelID}});
+  std::optional<VariableIndex> variables;  // read on the first token
+  std::set<std::pair<std::int32_t, std::string>> listed;  // (center, token), as checkDuplicate
+  for (const Row& r : rows) {
+    TFormulaDecode decoder(r.text("ModelWCFormula"));
+    if (!decoder.CheckFormula()) continue;
+    const auto wc = static_cast<std::int32_t>(r.integer("ModelWCWCID"));
+    for (std::string& token : decoder.GetTokens()) {
+      if (token.front() != '[' && token.front() != '{') continue;
+      if (!listed.emplace(wc, token).second) continue;
+      if (!variables) variables = readVariables(db);
+      TVariables v;
+      if (auto it = variables->find(TFormulaDecode::StripBrackets(token)); it != variables->end()) {
+        v.VariableID = it->second.first;
+        v.VariableType = it->second.second;
+      }
+      v.Token = std::move(token);
+      v.ModelID = static_cast<std::int32_t>(r.integer("ModelWCModelID"));
+      v.WCID = wc;
+      v.CEID = static_cast<std::int32_t>(r.integer("ModelWCCostElement"));
+      VariableList.push_back(std::move(v));
+      VariablePositions.push_back(static_cast<std::int32_t>(r.integer("ModelWCID")));
+    }
+  }
+}
+
+bool TQuoteCreator::checkDuplicate(std::int32_t wcId, const std::string& token) const {
+  return std::any_of(VariableList.begin(), VariableList.end(),
+                     [&](const TVariables& v) { return v.WCID == wcId && v.Token == token; });
+}
+
+std::int32_t TQuoteCreator::isLineExists(std::int32_t quoteId, std::int32_t wcId, std::int32_t ceId,
+                                         std::int32_t variableId) {
+  const auto row = GlobalSettings.openDatabase().queryOne(
+      kFindLine, {{":SetupID", quoteId}, {":WCID", wcId}, {":CEID", ceId}, {":QVar", variableId}});
+  if (!row) return -1;
+  const auto id = static_cast<std::int32_t>(row->at(0).toInt());
+  auto it = std::find(PendingLineIDs.begin(), PendingLineIDs.end(), id);
+  if (it == PendingLineIDs.end()) return -1;
+  PendingLineIDs.erase(it);
+  return id;
+}
+
+bool TQuoteCreator::SaveQuoteVariables(std::int32_t quoteId, std::int32_t modelId) {
+  Database db = GlobalSettings.openDatabase();
+  readVariableList(db);
+
+  // Everything is read and materialised before the write starts.
+  LineMatcher matcher(db.query(kExistingLines, {{":SetupID", quoteId}}));
+  PendingLineIDs = matcher.ids();
+  const std::vector<Position> positions = readPositions(db, modelId);
+  if (positions.empty()) return false;
+
+  // Input lines of each position: the entries of the variable list first used there.
+  std::unordered_map<std::int32_t, std::vector<std::size_t>> inputsAt;
+  for (std::size_t i = 0; i < VariableList.size(); ++i)
+    if (VariableList[i].VariableType != 2) inputsAt[VariablePositions[i]].push_back(i);
+
+  Transaction transaction(db);
+  {
+    LineWriter writer(db, quoteId, matcher);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      const Position& p = positions[i];
+      if (auto it = inputsAt.find(p.id); it != inputsAt.end())
+        for (std::size_t e : it->second) writer.input(p, VariableList[e]);
+      writer.result(p);
+      const bool lastPosition = i + 1 == positions.size();
+      if (lastPosition || positions[i + 1].wc != p.wc) writer.total(p, lastPosition);
+    }
+    writer.price();
+
+    Statement remove = db.prepare(kDeleteLine);
+    for (std::int32_t id : matcher.pending()) remove.bind(":QuoteID", id).exec();
+  }
+  transaction.commit();
+  PendingLineIDs = matcher.pending();
+  return true;
+}
+
+}  // namespace orv

@@ -1,1 +1,70 @@
 #pragma once
+// The quote builder: checks the formulas of a quote model, lists the variables the
+// model uses, and generates or refreshes the lines of a quote (table Quote).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/FormulaDecoder.h"
+
+namespace orv {
+
+class Database;
+
+// The check result of one row of the model query (one cost element position, or a
+// center without positions).
+struct TQuoteErrorList {
+  bool HasError = false;      // the formula fails the shape check
+  std::int32_t ErrorKind = 0; // 0 passes, 1 fails
+  std::string WCName;
+  std::int32_t WCID = 0;
+  std::string CEName;         // empty for a center without positions
+  std::int32_t CEID = 0;      // 0 for a center without positions
+};
+
+class TQuoteCreator {
+ public:
+  std::int32_t ModelID = 0;
+  // While a quote is refreshed: the ids of its existing lines not yet matched. After
+  // SaveQuoteVariables: the ids of the lines it deleted.
+  std::vector<std::int32_t> PendingLineIDs;
+  std::vector<TQuoteErrorList> ErrorList;   // filled by checkQuoteModel
+  std::vector<TVariables> VariableList;     // filled by getVariableList
+
+  // Sets the model; touches no database.
+  void Init(std::int32_t modelId);
+
+  // True when the model has at least one row and every position's formula has a valid
+  // shape. Replaces ErrorList, one entry per row of the model query.
+  bool checkQuoteModel();
+
+  // Replaces VariableList: each variable token once per center, under the first
+  // position of that center (in model order) whose formula passes the check and uses it.
+  void getVariableList();
+
+  // True when VariableList holds `token` (byte for byte) for center `wcId`.
+  bool checkDuplicate(std::int32_t wcId, const std::string& token) const;
+
+  // Generates the lines of quote `quoteId` from the model, or brings its existing lines
+  // in line with the model: matching lines keep their id (and, for input and result
+  // lines, their value), new lines are inserted, vanished lines deleted, and every line
+  // is renumbered in model order. `modelId` is the model given to Init.
+  // Returns false, touching nothing, when the model has no cost element position.
+  // Everything is written in one transaction; on any failure it is rolled back and the
+  // error goes on up, leaving the quote's lines exactly as before.
+  bool SaveQuoteVariables(std::int32_t quoteId, std::int32_t modelId);
+
+  // The QuoteID of the first existing line (in QuoteID order) of the quote with this
+  // center, cost element and variable, when that line is still in PendingLineIDs; the id
+  // is then taken out of the list. Otherwise -1.
+  std::int32_t isLineExists(std::int32_t quoteId, std::int32_t wcId, std::int32_t ceId,
+                            std::int32_t variableId);
+
+ private:
+  void readVariableList(Database& db);
+  // The ModelWCID of the position each VariableList entry belongs to (same index).
+  std::vector<std::int32_t> VariablePositions;
+};
+
+}  // namespace orv

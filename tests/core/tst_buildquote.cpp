@@ -1,10 +1,682 @@
+// The quote builder: model check, variable list and the generation and refresh of a
+// quote's lines.
+
 #include <QtTest>
 
-class Placeholder : public QObject {
-  Q_OBJECT
- private slots:
-  void none() {}
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/DebugTrace.h"
+#include "core/Errors.h"
+#include "core/Globals.h"
+#include "core/buildquote.h"
+#include "tests/fixtures/ModelBuilder.h"
+#include "tests/fixtures/TempDatabase.h"
+
+using namespace orv;
+using orv::test::ModelBuilder;
+using orv::test::TempDatabase;
+
+namespace {
+
+// ---- Models described as data
+
+struct Pos {
+  std::string center;
+  std::string ce;
+  std::optional<std::string> formula;
+  bool adder = true;
+  std::vector<std::string> calc = {};  // calculated variables naming this position's result
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+struct ModelSpec {
+  std::vector<Pos> positions;
+  std::map<std::string, std::string> centerCalc = {};  // center -> its total's variable
+  std::vector<std::string> emptyCenters = {};          // centers of the model without positions
+};
+
+// One database with the base data every case may use.
+struct World {
+  TempDatabase tmp;
+  ModelBuilder b;
+  std::map<std::string, std::int32_t> centers, ces, vars;
+
+  World() {
+    for (auto name : {"Steel price", "Rate", "Overhead rate"}) vars[name] = b.rateVariable(name);
+    for (auto name : {"Weight", "Hours", "a", "b", "c", "Setup", "rate"}) vars[name] = b.manualVariable(name);
+  }
+  std::int32_t center(const std::string& name) {
+    if (!centers.count(name)) centers[name] = b.center(name);
+    return centers[name];
+  }
+  std::int32_t ce(const std::string& name) {
+    if (!ces.count(name)) ces[name] = b.costElement(name);
+    return ces[name];
+  }
+
+  // Builds the model; returns its id and the ids of its positions in order.
+  std::int32_t build(const ModelSpec& spec, std::vector<std::int32_t>* positions = nullptr,
+                     const std::string& name = "Model") {
+    const std::int32_t m = b.model(name);
+    std::vector<std::string> order;
+    for (const Pos& p : spec.positions)
+      if (std::find(order.begin(), order.end(), p.center) == order.end()) order.push_back(p.center);
+    for (const auto& c : spec.emptyCenters) order.push_back(c);
+    for (const auto& c : order) b.modelCenter(m, center(c));
+    for (const Pos& p : spec.positions) {
+      const std::int32_t id = b.position(m, center(p.center), ce(p.ce), p.formula, p.adder);
+      if (positions) positions->push_back(id);
+      for (const auto& v : p.calc) vars[v] = b.calcVariable(m, center(p.center), ce(p.ce), v);
+    }
+    for (const auto& [c, v] : spec.centerCalc) vars[v] = b.calcVariable(m, center(c), -1, v);
+    return m;
+  }
+};
+
+// The model of the worked example: «Machining» (total «Machining total») with «Material»
+// (result «Material sum») and «Labour» (not in the price), then «Assembly» with «Overhead».
+ModelSpec example() {
+  return {{{"Machining", "Material", "[Weight]*[Steel price]", true, {"Material sum"}},
+           {"Machining", "Labour", "[Hours]*[Rate]+{Material sum}", false},
+           {"Assembly", "Overhead", "{Machining total}*[Overhead rate]"}},
+          {{"Machining", "Machining total"}}};
+}
+
+// ---- Reading the lines back
+
+struct Line {
+  std::int32_t id = 0, order = 0, wc = 0, ce = 0, var = 0, type = 0, adder = 0, ok = 0;
+  std::string name;
+  std::optional<double> value;
+  bool lineIsNull = false;
+};
+
+std::vector<Line> linesOf(std::int32_t quote) {
+  std::vector<Line> lines;
+  for (const Row& r : GlobalSettings.openDatabase().query(
+           "SELECT * FROM Quote WHERE QuoteSetupID=:Q ORDER BY QuoteOrder", {{":Q", quote}})) {
+    Line l;
+    l.id = int(r.integer("QuoteID"));
+    l.order = int(r.integer("QuoteOrder"));
+    l.wc = int(r.integer("QuoteWCID"));
+    l.ce = int(r.integer("QuoteCEID"));
+    l.var = int(r.integer("QuoteVariable"));
+    l.type = int(r.integer("QuoteVarType"));
+    l.adder = int(r.integer("QuoteAdder"));
+    l.ok = int(r.integer("QuoteOk"));
+    l.name = r.text("QuoteVariableName");
+    if (!r.isNull("QuoteVariableValue")) l.value = r.real("QuoteVariableValue");
+    l.lineIsNull = r.isNull("QuoteLine");
+    lines.push_back(l);
+  }
+  return lines;
+}
+
+// "<type> <name> @<cost element>" per line, in QuoteOrder.
+QStringList brief(World& w, std::int32_t quote) {
+  std::map<std::int32_t, std::string> ceNames;
+  for (const auto& [n, id] : w.ces) ceNames[id] = n;
+  QStringList out;
+  for (const Line& l : linesOf(quote)) {
+    const std::string ce = l.ce == -1 ? "-" : ceNames[l.ce];
+    out << QString::fromStdString(std::to_string(l.type) + " " + l.name + " @" + ce);
+  }
+  return out;
+}
+
+// Gives every line a distinct value, as a calculated and saved quote would have.
+void fillValues(std::int32_t quote) {
+  GlobalSettings.openDatabase().exec(
+      "UPDATE Quote SET QuoteVariableValue=QuoteID+0.5 WHERE QuoteSetupID=:Q", {{":Q", quote}});
+}
+
+bool generate(std::int32_t quote, std::int32_t model, TQuoteCreator* out = nullptr) {
+  TQuoteCreator c;
+  c.Init(model);
+  const bool ok = c.SaveQuoteVariables(quote, model);
+  if (out) *out = c;
+  return ok;
+}
+
+void checkOrderRunsFromOne(const std::vector<Line>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) QCOMPARE(lines[i].order, int(i + 1));
+}
+
+}  // namespace
+
+class TestBuildQuote : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { setTraceSink(discardTrace); }
+
+  void checkQuoteModel_data();
+  void checkQuoteModel();
+  void getVariableList_data();
+  void getVariableList();
+  void checkDuplicate();
+
+  void workedExampleEmissionOrder();
+  void refreshKeepsInputsAndResults();
+  void generation_data();
+  void generation();
+  void modelChanges_data();
+  void modelChanges();
+  void modelWithoutPositions_data();
+  void modelWithoutPositions();
+  void failureRollsBack_data();
+  void failureRollsBack();
+  void calcVariableOfOwnModel();
+  void isLineExists_data();
+  void isLineExists();
+};
+
+// ---- Model check
+
+void TestBuildQuote::checkQuoteModel_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<bool>("complete");
+  QTest::addColumn<QStringList>("entries");  // "<HasError> <WC> <CE> <CEID is 0>"
+  QTest::newRow("complete") << 0 << true << QStringList{"0 Machining Material 0", "0 Machining Labour 0",
+                                                        "0 Assembly Overhead 0"};
+  QTest::newRow("center without positions")
+      << 1 << false << QStringList{"0 A X 0", "1 B  1"};
+  QTest::newRow("empty and null formula") << 2 << false << QStringList{"1 A X 0", "1 A Y 0", "0 A Z 0"};
+  QTest::newRow("bad shape") << 3 << false << QStringList{"1 A X 0"};
+  QTest::newRow("no centers") << 4 << false << QStringList{};
+}
+
+void TestBuildQuote::checkQuoteModel() {
+  QFETCH(int, kind);
+  QFETCH(bool, complete);
+  QFETCH(QStringList, entries);
+  World w;
+  const ModelSpec specs[] = {
+      example(),
+      {{{"A", "X", "1"}}, {}, {"B"}},
+      {{{"A", "X", ""}, {"A", "Y", std::nullopt}, {"A", "Z", "2"}}},
+      {{{"A", "X", "1 + 2"}}},
+      {},
+  };
+  TQuoteCreator c;
+  c.Init(w.build(specs[kind]));
+  QCOMPARE(c.checkQuoteModel(), complete);
+  QStringList got;
+  for (const auto& e : c.ErrorList) {
+    QCOMPARE(e.ErrorKind, e.HasError ? 1 : 0);
+    QCOMPARE(e.WCID, w.centers[e.WCName]);
+    if (!e.CEName.empty()) QCOMPARE(e.CEID, w.ces[e.CEName]);
+    got << QString::fromStdString(std::to_string(e.HasError) + " " + e.WCName + " " + e.CEName + " " +
+                                  std::to_string(e.CEID == 0));
+  }
+  QCOMPARE(got, entries);
+}
+
+// ---- Variable list
+
+void TestBuildQuote::getVariableList_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QStringList>("entries");  // "<token> <center>/<ce> <type> <id known>"
+  QTest::newRow("token twice in one formula") << 0 << QStringList{"[a] A/X 1 1"};
+  QTest::newRow("first position of the center") << 1 << QStringList{"[b] A/X 1 1", "[a] A/Y 1 1"};
+  QTest::newRow("once per center") << 2 << QStringList{"[a] A/X 1 1", "[a] B/X 1 1"};
+  QTest::newRow("calculated and unknown")
+      << 3 << QStringList{"{Sum 1} A/X 2 1", "[Nowhere] A/X -1 0"};
+  QTest::newRow("failing position contributes nothing") << 4 << QStringList{"[b] A/Y 1 1"};
+  QTest::newRow("tokens compare byte for byte")
+      << 5 << QStringList{"[Rate] A/X 0 1", "[rate] A/X 1 1", "{Rate} A/X 0 1"};
+  QTest::newRow("unclosed bracket") << 6 << QStringList{"[abc A/X -1 0"};
+}
+
+void TestBuildQuote::getVariableList() {
+  QFETCH(int, kind);
+  QFETCH(QStringList, entries);
+  World w;
+  const ModelSpec specs[] = {
+      {{{"A", "X", "[a]+[a]*2"}}},
+      {{{"A", "X", "[b]"}, {"A", "Y", "[a]"}, {"A", "Z", "[a]*[b]"}}},
+      {{{"A", "X", "[a]"}, {"B", "X", "[a]"}}},
+      {{{"A", "Y", "1", true, {"Sum 1"}}, {"A", "X", "{Sum 1}*[Nowhere]"}}},
+      {{{"A", "X", "[a]+"}, {"A", "Y", "[b]"}}},
+      {{{"A", "X", "[Rate]+[rate]+{Rate}"}}},
+      {{{"A", "X", "1+[abc"}}},
+  };
+  TQuoteCreator c;
+  const std::int32_t m = w.build(specs[kind]);
+  c.Init(m);
+  c.getVariableList();
+  QStringList got;
+  for (const auto& v : c.VariableList) {
+    std::string wc, ce;
+    for (const auto& [n, id] : w.centers) if (id == v.WCID) wc = n;
+    for (const auto& [n, id] : w.ces) if (id == v.CEID) ce = n;
+    QCOMPARE(v.ModelID, m);
+    const auto known = w.vars.find(TFormulaDecode::StripBrackets(v.Token));
+    if (known != w.vars.end()) QCOMPARE(v.VariableID, known->second);
+    else QCOMPARE(v.VariableID, -1);
+    got << QString::fromStdString(v.Token + " " + wc + "/" + ce + " " + std::to_string(v.VariableType) +
+                                  " " + std::to_string(v.VariableID != -1));
+  }
+  QCOMPARE(got, entries);
+}
+
+void TestBuildQuote::checkDuplicate() {
+  World w;
+  TQuoteCreator c;
+  QVERIFY(!c.checkDuplicate(1, "[a]"));  // empty list
+  c.Init(w.build({{{"A", "X", "[a]"}}}));
+  c.getVariableList();
+  QVERIFY(c.checkDuplicate(w.centers["A"], "[a]"));
+  QVERIFY(!c.checkDuplicate(w.centers["A"], "[A]"));
+  QVERIFY(!c.checkDuplicate(w.centers["A"], "{a}"));
+  QVERIFY(!c.checkDuplicate(w.centers["A"] + 1, "[a]"));
+}
+
+// ---- Generation
+
+void TestBuildQuote::workedExampleEmissionOrder() {
+  World w;
+  const std::int32_t m = w.build(example());
+  const std::int32_t q = w.b.quote(m);
+  TQuoteCreator c;
+  QVERIFY(generate(q, m, &c));
+  QVERIFY(c.PendingLineIDs.empty());
+
+  const std::int32_t mach = w.centers["Machining"], asm_ = w.centers["Assembly"];
+  const std::int32_t mat = w.ces["Material"], lab = w.ces["Labour"], ovh = w.ces["Overhead"];
+  struct Want {
+    const char* name;
+    int type, wc, ce, var, adder;
+  };
+  const Want want[] = {
+      {"Weight", 1, mach, mat, w.vars["Weight"], 0},
+      {"Steel price", 0, mach, mat, w.vars["Steel price"], 0},
+      {"Material sum", 3, mach, mat, w.vars["Material sum"], 1},
+      {"Hours", 1, mach, lab, w.vars["Hours"], 0},
+      {"Rate", 0, mach, lab, w.vars["Rate"], 0},
+      {"Labour", 3, mach, lab, -1, 0},
+      {"Machining total", 4, mach, -1, w.vars["Machining total"], 0},
+      {"Overhead rate", 0, asm_, ovh, w.vars["Overhead rate"], 0},
+      {"Overhead", 3, asm_, ovh, -1, 1},
+      {"Assembly Total", 4, asm_, -1, -1, 0},
+      {"Price", 5, -1, -1, -1, 0},
+  };
+  const auto lines = linesOf(q);
+  QCOMPARE(lines.size(), std::size(want));
+  checkOrderRunsFromOne(lines);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const Line& l = lines[i];
+    QCOMPARE(l.name, std::string(want[i].name));
+    QCOMPARE(l.type, want[i].type);
+    QCOMPARE(l.wc, want[i].wc);
+    QCOMPARE(l.ce, want[i].ce);
+    QCOMPARE(l.var, want[i].var);
+    QCOMPARE(l.adder, want[i].adder);
+    QVERIFY(!l.value);
+    QCOMPARE(l.ok, 0);
+    QVERIFY(l.lineIsNull);
+  }
+  // The variable list stays built for the model.
+  QCOMPARE(c.VariableList.size(), std::size_t(7));
+}
+
+void TestBuildQuote::refreshKeepsInputsAndResults() {
+  World w;
+  const std::int32_t m = w.build(example());
+  const std::int32_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  fillValues(q);
+  const auto before = linesOf(q);
+  TQuoteCreator c;
+  QVERIFY(generate(q, m, &c));
+  QVERIFY(c.PendingLineIDs.empty());
+  const auto after = linesOf(q);
+  QCOMPARE(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    QCOMPARE(after[i].id, before[i].id);
+    QCOMPARE(after[i].name, before[i].name);
+    QCOMPARE(after[i].type, before[i].type);
+    if (after[i].type >= 4) QVERIFY(!after[i].value);
+    else QCOMPARE(after[i].value, before[i].value);
+  }
+}
+
+// Structures beyond the worked example: expected lines as "<type> <name> @<cost element>".
+void TestBuildQuote::generation_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QStringList>("lines");
+  QTest::newRow("one position without variables")
+      << 0 << QStringList{"3 X @X", "4 A Total @-", "5 Price @-"};
+  QTest::newRow("same cost element in two centers")
+      << 1 << QStringList{"1 a @X", "3 X @X", "4 A Total @-", "1 a @X", "3 X @X", "4 B Total @-", "5 Price @-"};
+  QTest::newRow("unknown variable") << 2 << QStringList{"-1 Nowhere @X", "3 X @X", "4 A Total @-", "5 Price @-"};
+  QTest::newRow("failing formula gives no input lines")
+      << 3 << QStringList{"3 X @X", "1 b @Y", "3 Y @Y", "4 A Total @-", "5 Price @-"};
+  QTest::newRow("center without positions gets no total")
+      << 4 << QStringList{"1 a @X", "3 X @X", "4 A Total @-", "5 Price @-"};
+  QTest::newRow("cost element twice in one center")
+      << 5 << QStringList{"1 a @X", "1 b @X", "3 X @X", "1 c @X", "3 X @X", "4 A Total @-", "5 Price @-"};
+  QTest::newRow("position with two calculated variables")
+      << 6 << QStringList{"1 a @X", "3 First @X", "4 A Total @-", "5 Price @-"};
+  QTest::newRow("calculated variable of a later position")
+      << 7 << QStringList{"3 X @X", "1 a @Y", "3 Later @Y", "4 A Total @-", "5 Price @-"};
+}
+
+void TestBuildQuote::generation() {
+  QFETCH(int, kind);
+  QFETCH(QStringList, lines);
+  World w;
+  const ModelSpec specs[] = {
+      {{{"A", "X", "2*3"}}},
+      {{{"A", "X", "[a]"}, {"B", "X", "[a]"}}},
+      {{{"A", "X", "[Nowhere]*2"}}},
+      {{{"A", "X", "[a]+"}, {"A", "Y", "[b]"}}},
+      {{{"A", "X", "[a]"}}, {}, {"Empty"}},
+      {{{"A", "X", "[a]*[b]"}, {"A", "X", "[b]+[c]+[a]"}}},
+      {{{"A", "X", "[a]", true, {"First", "Second"}}}},
+      {{{"A", "X", "{Later}"}, {"A", "Y", "[a]", true, {"Later"}}}},
+  };
+  const std::int32_t m = w.build(specs[kind]);
+  const std::int32_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  QCOMPARE(brief(w, q), lines);
+  checkOrderRunsFromOne(linesOf(q));
+
+  // A second run brings nothing new and keeps every row, even where identities repeat.
+  fillValues(q);
+  const auto before = linesOf(q);
+  QVERIFY(generate(q, m));
+  const auto after = linesOf(q);
+  QCOMPARE(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    QCOMPARE(after[i].id, before[i].id);
+    QCOMPARE(after[i].type, before[i].type);
+    if (after[i].type < 4) QCOMPARE(after[i].value, before[i].value);
+  }
+}
+
+// ---- Model changes between two runs
+
+namespace {
+struct Change {
+  const char* name;
+  ModelSpec spec;
+  std::function<void(World&, std::int32_t model, const std::vector<std::int32_t>& positions)> change;
+  // "<state> <type> <name>": kept (same row, same value), cleared (same row, no value),
+  // new (new row, no value)
+  QStringList lines;
+  int deleted;
+};
+
+const std::vector<Change>& changes() {
+  static const std::vector<Change> list = {
+      {"unchanged", example(), [](World&, auto, auto&) {},
+       {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
+        "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+        "cleared 4 Assembly Total", "cleared 5 Price"},
+       0},
+      {"variable added", example(),
+       [](World& w, auto, auto& p) { w.b.setFormula(p[1], "[Hours]*[Rate]+{Material sum}+[Setup]"); },
+       {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
+        "new 1 Setup", "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate",
+        "kept 3 Overhead", "cleared 4 Assembly Total", "cleared 5 Price"},
+       0},
+      {"variable removed", example(), [](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Weight]*2"); },
+       {"kept 1 Weight", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate", "kept 3 Labour",
+        "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead", "cleared 4 Assembly Total",
+        "cleared 5 Price"},
+       1},
+      {"variable moves to an earlier position", example(),
+       [](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Weight]*[Steel price]*[Hours]"); },
+       {"kept 1 Weight", "kept 0 Steel price", "new 1 Hours", "kept 3 Material sum", "kept 0 Rate",
+        "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+        "cleared 4 Assembly Total", "cleared 5 Price"},
+       1},
+      {"calculated variable given later", example(),
+       [](World& w, auto m, auto&) { w.b.calcVariable(m, w.centers["Machining"], w.ces["Labour"], "Labour sum"); },
+       {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
+        "new 3 Labour sum", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+        "cleared 4 Assembly Total", "cleared 5 Price"},
+       1},
+      {"variable type changed", example(),
+       [](World& w, auto, auto&) {
+         w.b.db().exec("UPDATE Variables SET VariableType=0 WHERE VariableName='Weight'");
+         w.b.db().exec("UPDATE Quote SET QuoteAdder=1 WHERE QuoteVariableName='Weight'");
+       },
+       {"kept 0 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
+        "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+        "cleared 4 Assembly Total", "cleared 5 Price"},
+       0},
+      {"position moved to another center", example(),
+       [](World& w, auto m, auto& p) {
+         w.b.db().exec("UPDATE ModelWC SET ModelWCWCID=:WC, ModelWCOrder=2 WHERE ModelWCID=:ID",
+                       {{":WC", w.centers["Assembly"]}, {":ID", p[1]}});
+         (void)m;
+       },
+       {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "cleared 4 Machining total",
+        "kept 0 Overhead rate", "kept 3 Overhead", "new 1 Hours", "new 0 Rate", "new 3 Labour",
+        "cleared 4 Assembly Total", "cleared 5 Price"},
+       3},
+      // An unknown token shares center, cost element and variable (-1) with the result
+      // line of a position without calculated variable: each keeps its own row and kind.
+      {"unknown token next to a plain result", {{{"A", "X", "[Nowhere]*2"}}}, [](World&, auto, auto&) {},
+       {"kept -1 Nowhere", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"}, 0},
+      {"unknown token added to a plain result", {{{"A", "X", "2*3"}}},
+       [](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Nowhere]*2"); },
+       {"new -1 Nowhere", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"}, 0},
+      {"two unknown tokens in one position", {{{"A", "X", "[Nowhere]*[Nobody]"}}}, [](World&, auto, auto&) {},
+       {"kept -1 Nowhere", "kept -1 Nobody", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"}, 0},
+      // A stored model that holds one cost element twice in a center.
+      {"cost element twice in one center", {{{"A", "X", "[a]*[b]"}, {"A", "X", "[b]+[c]"}}},
+       [](World&, auto, auto&) {},
+       {"kept 1 a", "kept 1 b", "kept 3 X", "kept 1 c", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"}, 0},
+      {"adder flag changed", {{{"A", "X", "[a]"}, {"A", "Y", "[b]", false}}},
+       [](World& w, auto, auto& p) { w.b.setAdder(p[0], false), w.b.setAdder(p[1], true); },
+       {"kept 1 a", "kept 3 X", "kept 1 b", "kept 3 Y", "cleared 4 A Total", "cleared 5 Price"}, 0},
+  };
+  return list;
+}
+}  // namespace
+
+void TestBuildQuote::modelChanges_data() {
+  QTest::addColumn<int>("index");
+  for (std::size_t i = 0; i < changes().size(); ++i) QTest::newRow(changes()[i].name) << int(i);
+}
+
+void TestBuildQuote::modelChanges() {
+  QFETCH(int, index);
+  const Change& c = changes()[index];
+  World w;
+  std::vector<std::int32_t> positions;
+  const std::int32_t m = w.build(c.spec, &positions);
+  const std::int32_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  fillValues(q);
+  const auto before = linesOf(q);
+  c.change(w, m, positions);
+
+  TQuoteCreator creator;
+  QVERIFY(generate(q, m, &creator));
+  const auto after = linesOf(q);
+  checkOrderRunsFromOne(after);
+
+  std::map<std::int32_t, Line> old;
+  for (const Line& l : before) old[l.id] = l;
+  QStringList got;
+  std::set<std::int32_t> stillThere;
+  for (const Line& l : after) {
+    std::string state = "?";
+    if (!old.count(l.id)) state = l.value ? "new-with-value" : "new";
+    else if (!l.value) state = "cleared";
+    else if (l.value == old[l.id].value) state = "kept";
+    stillThere.insert(l.id);
+    got << QString::fromStdString(state + " " + std::to_string(l.type) + " " + l.name);
+    if (l.type >= -1 && l.type <= 1) QCOMPARE(l.adder, 0);  // input lines never count into a total
+  }
+  QCOMPARE(got, c.lines);
+
+  std::vector<std::int32_t> gone;
+  for (const Line& l : before)
+    if (!stillThere.count(l.id)) gone.push_back(l.id);
+  QCOMPARE(int(gone.size()), c.deleted);
+  QCOMPARE(creator.PendingLineIDs, gone);  // the deleted ids, in QuoteID order
+  if (std::string(c.name) == "adder flag changed") {
+    QCOMPARE(after[1].adder, 0);
+    QCOMPARE(after[3].adder, 1);
+  }
+}
+
+// ---- Nothing to generate
+
+void TestBuildQuote::modelWithoutPositions_data() {
+  QTest::addColumn<bool>("withCenter");
+  QTest::newRow("center without positions") << true;
+  QTest::newRow("no centers") << false;
+}
+
+void TestBuildQuote::modelWithoutPositions() {
+  QFETCH(bool, withCenter);
+  World w;
+  std::vector<std::int32_t> positions;
+  const std::int32_t m = w.build(example(), &positions);
+  const std::int32_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  fillValues(q);
+  const auto before = linesOf(q);
+
+  w.b.db().exec("DELETE FROM ModelWC WHERE ModelWCModelID=:M", {{":M", m}});
+  if (!withCenter) w.b.db().exec("DELETE FROM QuoteModelSetup WHERE ModelSModelID=:M", {{":M", m}});
+  QVERIFY(!generate(q, m));
+  const auto after = linesOf(q);
+  QCOMPARE(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    QCOMPARE(after[i].id, before[i].id);
+    QCOMPARE(after[i].order, before[i].order);
+    QCOMPARE(after[i].value, before[i].value);
+  }
+  // A new quote of such a model gets no lines at all.
+  const std::int32_t fresh = w.b.quote(m);
+  QVERIFY(!generate(fresh, m));
+  QVERIFY(linesOf(fresh).empty());
+}
+
+// ---- Failure halfway
+
+void TestBuildQuote::failureRollsBack_data() {
+  QTest::addColumn<bool>("refresh");
+  QTest::newRow("new quote") << false;
+  QTest::newRow("refresh") << true;
+}
+
+void TestBuildQuote::failureRollsBack() {
+  QFETCH(bool, refresh);
+  World w;
+  std::vector<std::int32_t> positions;
+  const std::int32_t m = w.build(example(), &positions);
+  const std::int32_t q = w.b.quote(m);
+  if (refresh) {
+    QVERIFY(generate(q, m));
+    fillValues(q);
+    // Lines 1 and 3 change, then line 6 is a new input line.
+    w.b.db().exec("UPDATE Variables SET VariableType=0 WHERE VariableName='Weight'");
+    w.b.setAdder(positions[0], false);
+    w.b.setFormula(positions[1], "[Hours]*[Rate]+{Material sum}+[Setup]");
+  }
+  const auto dump = [q] {
+    QStringList out;
+    for (const Row& r : GlobalSettings.openDatabase().query(
+             "SELECT * FROM Quote WHERE QuoteSetupID=:Q ORDER BY QuoteID", {{":Q", q}})) {
+      QString line;
+      for (std::size_t i = 0; i < r.size(); ++i)
+        line += QString::fromStdString(r.at(i).isNull() ? "NULL" : r.at(i).toText()) + "|";
+      out << line;
+    }
+    return out;
+  };
+  const QStringList before = dump();
+  w.b.db().exec(
+      "CREATE TRIGGER test_fail_halfway BEFORE INSERT ON Quote WHEN NEW.QuoteOrder >= 6 "
+      "BEGIN SELECT RAISE(ABORT, 'insert refused by test'); END");
+
+  TQuoteCreator c;
+  c.Init(m);
+  QVERIFY_THROWS_EXCEPTION(DbError, c.SaveQuoteVariables(q, m));
+  QCOMPARE(dump(), before);
+
+  // The database is usable again: nothing is left locked.
+  w.b.db().exec("DROP TRIGGER test_fail_halfway");
+  QVERIFY(generate(q, m));
+  QCOMPARE(linesOf(q).size(), std::size_t(refresh ? 12 : 11));
+}
+
+// ---- Calculated variables belong to their model
+
+void TestBuildQuote::calcVariableOfOwnModel() {
+  World w;
+  // Two models each name a result "Material sum" and a total "Machining total".
+  const std::int32_t first = w.build(example(), nullptr, "First");
+  const std::int32_t firstSum = w.vars["Material sum"], firstTotal = w.vars["Machining total"];
+  const std::int32_t second = w.build(example(), nullptr, "Second");
+  const std::int32_t secondSum = w.vars["Material sum"], secondTotal = w.vars["Machining total"];
+  QVERIFY(firstSum != secondSum);
+
+  const std::pair<std::int32_t, std::pair<std::int32_t, std::int32_t>> cases[] = {
+      {first, {firstSum, firstTotal}}, {second, {secondSum, secondTotal}}};
+  for (const auto& [model, ids] : cases) {
+    const std::int32_t q = w.b.quote(model);
+    QVERIFY(generate(q, model));
+    const auto lines = linesOf(q);
+    QCOMPARE(lines[2].name, std::string("Material sum"));
+    QCOMPARE(lines[2].var, ids.first);
+    QCOMPARE(lines[6].name, std::string("Machining total"));
+    QCOMPARE(lines[6].var, ids.second);
+  }
+}
+
+// ---- The lookup of an existing line
+
+void TestBuildQuote::isLineExists_data() {
+  QTest::addColumn<bool>("pending");
+  QTest::addColumn<bool>("duplicate");  // a second row with the same identity, higher id
+  QTest::addColumn<bool>("found");
+  QTest::newRow("pending line") << true << false << true;
+  QTest::newRow("already matched") << false << false << false;
+  QTest::newRow("only the first of two rows counts") << false << true << false;
+}
+
+void TestBuildQuote::isLineExists() {
+  QFETCH(bool, pending);
+  QFETCH(bool, duplicate);
+  QFETCH(bool, found);
+  World w;
+  const std::int32_t m = w.build(example());
+  const std::int32_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  const auto lines = linesOf(q);
+  const Line& sum = lines[2];
+  std::int32_t copy = -1;
+  if (duplicate) {
+    w.b.db().exec(
+        "INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVarType) "
+        "VALUES (:Q, :WC, :CE, :V, 3)",
+        {{":Q", q}, {":WC", sum.wc}, {":CE", sum.ce}, {":V", sum.var}});
+    copy = std::int32_t(w.b.db().lastInsertId());
+  }
+  TQuoteCreator c;
+  c.Init(m);
+  for (const Line& l : lines)
+    if (pending || l.id != sum.id) c.PendingLineIDs.push_back(l.id);
+  if (copy != -1) c.PendingLineIDs.push_back(copy);
+  const auto size = c.PendingLineIDs.size();
+
+  QCOMPARE(c.isLineExists(q, sum.wc, sum.ce, sum.var), found ? sum.id : -1);
+  QCOMPARE(c.PendingLineIDs.size(), found ? size - 1 : size);
+  QCOMPARE(c.isLineExists(q, sum.wc, sum.ce, sum.var), -1);  // taken, or never free
+  QCOMPARE(c.isLineExists(q + 1, sum.wc, sum.ce, sum.var), -1);  // another quote
+}
+
+QTEST_GUILESS_MAIN(TestBuildQuote)
 #include "tst_buildquote.moc"
