@@ -278,7 +278,12 @@ class TestRateTables : public QObject {
     }
     QCOMPARE(w.value->text(), text);
     QCOMPARE(w.save->isEnabled(), saveEnabled);
-    if (!text.isEmpty()) QCOMPARE(w.form.LastValidValue, text);
+    if (!text.isEmpty()) {
+      QCOMPARE(w.form.LastValidValue, text);
+      // With the caret behind the text a minus sign never passes the key filter.
+      w.value->end(false);
+      QVERIFY(!w.form.RateValueKeyPress('-'));
+    }
     QVERIFY(dialogs_->calls.empty());
   }
 
