@@ -1,0 +1,34 @@
+#pragma once
+// "Calculation Centers": names and descriptions of the calculation centers (table WC).
+
+#include <memory>
+
+#include "ui/BaseDataList.h"
+
+namespace Ui {
+class TWorkCenterForm;
+}
+
+namespace orv {
+
+class TWorkCenterForm : public BaseDataList {
+  Q_OBJECT
+ public:
+  explicit TWorkCenterForm(QWidget* parent = nullptr);
+  ~TWorkCenterForm() override;
+
+  void CenterGridDblClick() { GridDblClick(); }
+  void CenterGridTitleClick(int column) { GridTitleClick(column); }
+
+  // True when a model structure or a quote line uses the center.
+  bool isWCExists(qint64 id);
+  void SaveNewCenter() { SaveNew(); }
+
+  static constexpr const char* kHelpKeyword = "html/CalculationCenters.html";
+  static constexpr const char* kNameHelpKeyword = "html/CalculationCenters.html#calcname";
+
+ private:
+  std::unique_ptr<Ui::TWorkCenterForm> ui;
+};
+
+}  // namespace orv

@@ -1,0 +1,59 @@
+#pragma once
+// "Variables": the rate-table (type 0) and manual-entry (type 1) variables that
+// formulas use (table Variables). A name never holds "[", "]", "{" or "}", and a
+// variable that a formula uses keeps its name and type.
+
+#include <memory>
+
+#include "ui/BaseDataList.h"
+
+namespace Ui {
+class TVarsList;
+}
+
+namespace orv {
+
+class TVarsList : public BaseDataList {
+  Q_OBJECT
+ public:
+  explicit TVarsList(QWidget* parent = nullptr);
+  ~TVarsList() override;
+
+  void CenterGridDblClick() { GridDblClick(); }
+
+  // The name filter for text that arrives other than by typing (pasting): a text with
+  // one of the four refused characters gives way to the last valid text.
+  void ed_nameChange(const QString& text);
+  // True for a typed key that the name edit drops.
+  static bool ed_nameKeyPress(const QString& keyText);
+  // "Rate Table" for 0, "Manual Entry" for 1, any other value as its number.
+  static QString VarSetVariableTypeGetText(const Value& type);
+
+  // True when some model formula holds the name between square brackets (letters
+  // compared without regard to case; "%" and "_" are plain characters).
+  bool isVariableNameUsed(const QString& name);
+  void SaveNewVariable() { SaveNew(); }
+
+  QString EditedName;   // the name as loaded by the last double-click
+  int EditedType = -1;  // the type as loaded by the last double-click
+  QString LastValidName;
+
+  static constexpr const char* kHelpKeyword = "html/Variables.html";
+  static constexpr int kRateTable = 0;
+  static constexpr int kManualEntry = 1;
+
+ protected:
+  void addAsNew() override;
+  void saveEdited() override;
+  Params editParams() const override;
+  void loadRow(const Row& row) override;
+  void resetAfterChange(ResetAfter after) override;
+  QString cellText(const Row& row, const BaseDataColumn& column) const override;
+  bool isInUse(const Row& row) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::unique_ptr<Ui::TVarsList> ui;
+};
+
+}  // namespace orv

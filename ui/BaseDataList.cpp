@@ -1,0 +1,350 @@
+#include "ui/BaseDataList.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <set>
+
+#include "core/Globals.h"
+#include "core/NumberText.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorReport.h"
+#include "ui/Help.h"
+#include "ui/TableModel.h"
+
+namespace orv {
+namespace {
+
+std::string utf8(const QString& text) { return text.toStdString(); }
+
+bool returnsRow(const QString& sql, const Params& params) {
+  Database db = GlobalSettings.openDatabase();
+  return db.queryOne(utf8(sql), params).has_value();
+}
+
+}  // namespace
+
+BaseDataList::BaseDataList(QWidget* parent) : QDialog(parent) {
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
+
+BaseDataList::~BaseDataList() = default;
+
+void BaseDataList::setUp(const BaseDataWidgets& widgets, BaseDataSetup setup) {
+  w_ = widgets;
+  setup_ = std::move(setup);
+  listSql_ = setup_.listSql;
+  if (!setup_.helpKeyword.isEmpty()) setHelpKeyword(this, setup_.helpKeyword);
+
+  // Only the Close button named as default may react to Enter.
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+  if (setup_.closeIsDefaultAndCancel) w_.close->setDefault(true);
+
+  model_ = new TableModel(this);
+  std::vector<TableModel::Column> columns;
+  for (const auto& c : setup_.columns) columns.push_back({c.title, c.alignment});
+  model_->setColumns(std::move(columns));
+
+  QTableView* grid = w_.grid;
+  grid->setModel(model_);
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->setSelectionMode(setup_.selection == GridSelection::MultiRow ? QAbstractItemView::ExtendedSelection
+                                                                     : QAbstractItemView::SingleSelection);
+  grid->setTabKeyNavigation(setup_.tabWithinGrid);
+  grid->setShowGrid(true);
+  grid->setWordWrap(false);
+  grid->verticalHeader()->hide();
+  grid->setToolTip(setup_.gridHint);
+  QHeaderView* header = grid->horizontalHeader();
+  header->setDefaultAlignment(Qt::AlignCenter);
+  header->setSectionResizeMode(QHeaderView::Interactive);
+  header->setStretchLastSection(false);
+  header->setHighlightSections(false);
+  bool sortable = false;
+  for (size_t i = 0; i < setup_.columns.size(); ++i) {
+    header->resizeSection(int(i), setup_.columns[i].width);
+    grid->setColumnHidden(int(i), setup_.columns[i].hidden);
+    sortable = sortable || !setup_.columns[i].sortSql.isEmpty();
+  }
+  header->setSectionsClickable(sortable);
+
+  connect(w_.add, &QPushButton::clicked, this, [this] { btn_addClick(); });
+  connect(w_.saveEdited, &QPushButton::clicked, this, [this] { btn_saveditedClick(); });
+  connect(w_.del, &QPushButton::clicked, this, [this] { btn_deleteClick(); });
+  connect(w_.close, &QPushButton::clicked, this, [this] { done(setup_.closeResult); });
+  connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid()) GridDblClick();
+  });
+  connect(header, &QHeaderView::sectionClicked, this, [this](int column) { GridTitleClick(column); });
+  connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) { guarded([&] { currentRowChanged(current.row()); }); });
+
+  EditedID = -1;
+  w_.saveEdited->setEnabled(setup_.saveEditedEnabledAtOpen);
+  guarded([this] { reload(); });
+}
+
+// ---- the list
+
+void BaseDataList::reload(qint64 currentKey) {
+  Rows rows;
+  {
+    Database db = GlobalSettings.openDatabase();
+    rows = db.query(utf8(listSql_));
+  }
+  std::vector<QStringList> texts;
+  std::vector<qint64> keys;
+  texts.reserve(rows.size());
+  keys.reserve(rows.size());
+  for (const Row& row : rows) {
+    QStringList line;
+    for (const auto& c : setup_.columns) line << cellText(row, c);
+    texts.push_back(std::move(line));
+    keys.push_back(row.integer(utf8(setup_.keyField)));
+  }
+  rows_ = std::move(rows);
+  model_->setRows(std::move(texts), std::move(keys));
+
+  // The current row: the given one, else the first. Marked only where the current
+  // row is the selection; in a multi-row grid the selection starts empty.
+  int row = currentKey >= 0 ? model_->rowOfKey(currentKey) : -1;
+  if (row < 0 && !rows_.empty()) row = 0;
+  QItemSelectionModel* sel = w_.grid->selectionModel();
+  sel->clearSelection();
+  if (row >= 0) {
+    const QModelIndex index = model_->index(row, 0);
+    if (setup_.selection == GridSelection::CurrentRow)
+      sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else
+      sel->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+  }
+  currentRowChanged(currentRow());
+}
+
+int BaseDataList::currentRow() const {
+  const QModelIndex index = w_.grid->selectionModel()->currentIndex();
+  return index.isValid() && index.row() < int(rows_.size()) ? index.row() : -1;
+}
+
+std::vector<int> BaseDataList::selectedRows() const {
+  std::vector<int> out;
+  if (setup_.selection == GridSelection::CurrentRow) {
+    if (const int row = currentRow(); row >= 0) out.push_back(row);
+    return out;
+  }
+  std::set<int> seen;
+  for (const QModelIndex& index : w_.grid->selectionModel()->selectedIndexes())
+    if (index.row() < int(rows_.size()) && seen.insert(index.row()).second) out.push_back(index.row());
+  return out;
+}
+
+QString BaseDataList::cellText(const Row& row, const BaseDataColumn& column) const {
+  const Value& v = row[utf8(column.field)];
+  if (v.isNull()) return {};
+  if (v.isText()) return QString::fromStdString(v.toText());
+  return QString::fromStdString(formatNumber(v.toDouble()));
+}
+
+void BaseDataList::currentRowChanged(int) {}
+
+// ---- handlers
+
+void BaseDataList::btn_addClick() {
+  guarded([this] { addAsNew(); });
+}
+
+void BaseDataList::btn_saveditedClick() {
+  guarded([this] { saveEdited(); });
+}
+
+void BaseDataList::btn_deleteClick() {
+  guarded([this] { deleteSelected(); });
+}
+
+void BaseDataList::GridDblClick() {
+  guarded([this] {
+    const int row = currentRow();
+    if (row >= 0) loadRow(rows_[size_t(row)]);
+  });
+}
+
+void BaseDataList::GridTitleClick(int column) {
+  guarded([this, column] {
+    if (column < 0 || column >= int(setup_.columns.size())) return;
+    const QString& sql = setup_.columns[size_t(column)].sortSql;
+    if (sql.isEmpty()) return;
+    listSql_ = sql;
+    reload();
+  });
+}
+
+// ---- the steps
+
+void BaseDataList::addAsNew() {
+  const QString name = w_.name->text();
+  if (name.isEmpty()) return;
+  if (isNameExists(name)) {
+    Dialogs().message(this, setup_.existsCaption, setup_.existsText, DialogIcon::Error);
+    return;
+  }
+  EditedID = -1;
+  w_.saveEdited->setEnabled(false);
+  SaveNew();
+}
+
+void BaseDataList::saveEdited() {
+  if (EditedID < 0) {
+    addAsNew();
+    return;
+  }
+  if (isNameTaken(w_.name->text(), EditedID)) {
+    Dialogs().message(this, setup_.existsCaption, setup_.renameRefusedText, DialogIcon::Error);
+    return;
+  }
+  if (!setup_.overwriteText.isEmpty() &&
+      askNoYes(this, QStringLiteral("Overwrite"), setup_.overwriteText, DialogIcon::Error) != mrYes)
+    return;
+  OverWriteAt(EditedID);
+}
+
+void BaseDataList::deleteSelected() {
+  if (askNoYes(this, QStringLiteral("Delete"), setup_.deleteText, DialogIcon::Confirmation) != mrYes) return;
+  const std::vector<int> selected = selectedRows();
+  if (selected.empty()) return;
+
+  bool refused = false;
+  bool deleted = false;
+  try {
+    for (int row : selected) {
+      const Row& r = rows_[size_t(row)];
+      if (isInUse(r)) {
+        refused = true;
+        continue;
+      }
+      Delete(r.integer(utf8(setup_.keyField)));
+      deleted = true;
+    }
+  } catch (...) {
+    // Deletions before the failure stand: show them, then report the error.
+    if (deleted) {
+      try {
+        reload();
+      } catch (...) {
+      }
+    }
+    throw;
+  }
+  if (refused)
+    Dialogs().message(this, QStringLiteral("Delete failure"), setup_.deleteFailureText, DialogIcon::Information);
+  if (deleted) reload();
+  resetAfterChange(ResetAfter::Delete);
+  w_.name->setFocus();
+}
+
+Params BaseDataList::editParams() const {
+  Params p{{":name", utf8(w_.name->text())}};
+  if (w_.description) p.emplace_back(":description", utf8(w_.description->text()));
+  return p;
+}
+
+void BaseDataList::loadRow(const Row& row) {
+  w_.name->setText(QString::fromStdString(row.text(utf8(setup_.nameField))));
+  if (w_.description && !setup_.descriptionField.isEmpty())
+    w_.description->setText(QString::fromStdString(row.text(utf8(setup_.descriptionField))));
+  EditedID = row.integer(utf8(setup_.keyField));
+  w_.saveEdited->setEnabled(true);
+}
+
+void BaseDataList::resetAfterChange(ResetAfter) {
+  w_.name->clear();
+  if (w_.description) w_.description->clear();
+  EditedID = -1;
+  w_.saveEdited->setEnabled(false);
+  // Where the current row is the selection it stays marked.
+  if (setup_.selection == GridSelection::MultiRow) w_.grid->selectionModel()->clearSelection();
+}
+
+// ---- tests and writes
+
+bool BaseDataList::isNameExists(const QString& name) {
+  if (setup_.nameExistsSql.isEmpty()) return false;
+  return returnsRow(setup_.nameExistsSql, {{":name", utf8(name)}});
+}
+
+bool BaseDataList::isNameTaken(const QString& name, qint64 id) {
+  if (setup_.nameTakenSql.isEmpty()) return false;
+  return returnsRow(setup_.nameTakenSql, {{":name", utf8(name)}, {":id", id}});
+}
+
+bool BaseDataList::isInUse(const Row& row) { return isIdInUse(row.integer(utf8(setup_.keyField))); }
+
+bool BaseDataList::isIdInUse(qint64 id) {
+  for (const QString& sql : setup_.inUseSql)
+    if (returnsRow(sql, {{":id", id}})) return true;
+  return false;
+}
+
+void BaseDataList::SaveNew() {
+  writeAndReload([this] {
+    Database db = GlobalSettings.openDatabase();
+    db.exec(utf8(setup_.insertSql), editParams());
+  });
+  resetAfterChange(ResetAfter::Add);
+}
+
+void BaseDataList::OverWriteAt(qint64 id) {
+  writeAndReload([this, id] {
+    Params params = editParams();
+    params.emplace_back(":id", id);
+    Database db = GlobalSettings.openDatabase();
+    db.exec(utf8(setup_.updateSql), params);
+  });
+  resetAfterChange(ResetAfter::Overwrite);
+}
+
+void BaseDataList::Delete(qint64 id) {
+  Database db = GlobalSettings.openDatabase();
+  db.exec(utf8(setup_.deleteSql), {{":id", id}});
+}
+
+// ---- the window
+
+void BaseDataList::reject() { done(setup_.closeResult); }
+
+void BaseDataList::keyPressEvent(QKeyEvent* event) {
+  // Where "Close" is not the cancel button, Esc does not close the window.
+  if (event->matches(QKeySequence::Cancel) && !setup_.closeIsDefaultAndCancel) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void BaseDataList::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && setup_.focusNameOnActivate && w_.name)
+    w_.name->setFocus();
+}
+
+void BaseDataList::showEvent(QShowEvent* event) {
+  if (!shown_ && setup_.centerOnScreen) {
+    if (QScreen* s = screen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(s->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  shown_ = true;
+  QDialog::showEvent(event);
+}
+
+}  // namespace orv
