@@ -1,3 +1,176 @@
+// The quote builder on a large model against a plain bulk insert as the yardstick.
+//
+// The model has 50 centers of 20 positions; every formula uses three variable tokens
+// out of 300 variables. Generate writes the lines of a new quote of that model, Refresh
+// runs the same call again on a quote that already has them, and RawInsert puts the same
+// number of rows into table Quote with one prepared statement in one transaction. Only
+// the call itself is timed (manual time); removing the rows between runs is not.
+// After the table it prints generate_ms, refresh_ms, raw_insert_ms (medians) and
+// generate_vs_raw.
+
 #include <benchmark/benchmark.h>
 
-BENCHMARK_MAIN();
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Database.h"
+#include "core/DebugTrace.h"
+#include "core/Globals.h"
+#include "core/Schema.h"
+#include "core/buildquote.h"
+#include "tests/fixtures/ModelBuilder.h"
+
+namespace {
+
+constexpr int kCenters = 50;
+constexpr int kPositions = 20;
+constexpr int kVariables = 300;
+
+struct Setup {
+  std::filesystem::path folder;
+  std::int32_t model = 0;
+  std::int32_t refreshQuote = 0;  // has its lines
+  std::int32_t newQuote = 0;      // lines removed before every run
+  std::int32_t rawQuote = 0;      // the bulk insert's rows
+  int lines = 0;                  // lines of one quote of the model
+};
+
+Setup setup;
+
+std::string name(const char* prefix, int i) { return prefix + std::to_string(i); }
+
+void buildModel() {
+  std::string tmpl = (std::filesystem::temp_directory_path() / "bench_quote_XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
+  setup.folder = tmpl;
+  const std::string file = (setup.folder / "bench.db").string();
+  orv::createBaseTables(file);
+  orv::GlobalSettings.DataBaseDir = file;
+
+  orv::test::ModelBuilder b;
+  orv::Transaction t(b.db());
+  std::vector<std::int32_t> ces;
+  for (int p = 0; p < kPositions; ++p) ces.push_back(b.costElement(name("Cost ", p)));
+  for (int v = 0; v < kVariables; ++v) b.variable(name("Var ", v), v % 2);
+  setup.model = b.model("Bench");
+  for (int c = 0; c < kCenters; ++c) {
+    const std::int32_t wc = b.center(name("Center ", c));
+    b.modelCenter(setup.model, wc);
+    for (int p = 0; p < kPositions; ++p) {
+      // «[Var a]*[Var b]+[Var c]»: 60 distinct variables per center.
+      const int k = (c * kPositions + p) * 3;
+      std::string formula;
+      for (int t = 0; t < 3; ++t) {
+        if (t) formula.append(t == 1 ? "*" : "+");
+        formula.append("[").append(name("Var ", (k + t) % kVariables)).append("]");
+      }
+      b.position(setup.model, wc, ces[p], formula);
+    }
+  }
+  setup.refreshQuote = b.quote(setup.model, "Refresh");
+  setup.newQuote = b.quote(setup.model, "New");
+  setup.rawQuote = b.quote(setup.model, "Raw");
+  t.commit();
+}
+
+void removeLines(std::int32_t quote) {
+  orv::GlobalSettings.openDatabase().exec("DELETE FROM Quote WHERE QuoteSetupID=:Q", {{":Q", quote}});
+}
+
+template <class F>
+double timed(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool generate(std::int32_t quote) {
+  orv::TQuoteCreator creator;
+  creator.Init(setup.model);
+  return creator.SaveQuoteVariables(quote, setup.model);
+}
+
+void BM_Generate(benchmark::State& state) {
+  for (auto _ : state) {
+    removeLines(setup.newQuote);
+    state.SetIterationTime(timed([] { benchmark::DoNotOptimize(generate(setup.newQuote)); }));
+  }
+}
+
+void BM_Refresh(benchmark::State& state) {
+  for (auto _ : state)
+    state.SetIterationTime(timed([] { benchmark::DoNotOptimize(generate(setup.refreshQuote)); }));
+}
+
+void rawInsert(int rows) {
+  orv::Database db = orv::GlobalSettings.openDatabase();
+  orv::Transaction t(db);
+  orv::Statement insert = db.prepare(
+      "INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, "
+      "QuoteVariableValue, QuoteVarType, QuoteAdder, QuoteOk, QuoteOrder) VALUES (:SetupID, :WCID, "
+      ":CEID, :QVar, :QVarName, Null, :QVarType, :Adder, False, :Order)");
+  for (int i = 1; i <= rows; ++i)
+    insert.bind(":SetupID", setup.rawQuote).bind(":WCID", i / 81).bind(":CEID", i % 20)
+        .bind(":QVar", i % 300).bind(":QVarName", "Var 123").bind(":QVarType", 1)
+        .bind(":Adder", false).bind(":Order", i).exec();
+  t.commit();
+}
+
+void BM_RawInsert(benchmark::State& state) {
+  for (auto _ : state) {
+    removeLines(setup.rawQuote);
+    state.SetIterationTime(timed([] { rawInsert(setup.lines); }));
+  }
+}
+
+BENCHMARK(BM_Generate)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawInsert)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(benchmark::kMillisecond);
+
+// The console table as usual, and the median of each benchmark kept aside.
+class MedianReporter : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> medians;  // benchmark name -> ms per run
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  orv::setTraceSink(orv::discardTrace);
+  buildModel();
+  if (!generate(setup.refreshQuote)) {
+    std::cerr << "the model gave no lines\n";
+    return 1;
+  }
+  auto row = orv::GlobalSettings.openDatabase().queryOne(
+      "SELECT count(*) FROM Quote WHERE QuoteSetupID=:Q", {{":Q", setup.refreshQuote}});
+  setup.lines = static_cast<int>(row->at(0).toInt());
+
+  benchmark::Initialize(&argc, argv);
+  MedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+
+  std::filesystem::remove_all(setup.folder);
+  const double generate = reporter.medians["BM_Generate"];
+  const double refresh = reporter.medians["BM_Refresh"];
+  const double raw = reporter.medians["BM_RawInsert"];
+  std::cout << "quote_lines: " << setup.lines << "\n";
+  std::cout << "generate_ms: " << generate << "\n";
+  std::cout << "refresh_ms: " << refresh << "\n";
+  std::cout << "raw_insert_ms: " << raw << "\n";
+  std::cout << "generate_vs_raw: " << (raw > 0 ? generate / raw : 0) << "\n";
+  return 0;
+}

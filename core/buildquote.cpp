@@ -152,11 +152,14 @@ class LineMatcher {
   std::map<Key, std::deque<std::size_t>> free_;
 };
 
-// One cost element position of the line-generation query.
+// One cost element position of the model. The model query fills the first five
+// fields; the line-generation query fills all.
 struct Position {
-  std::int32_t id = 0;  // ModelWCID
+  std::int32_t id = 0;     // ModelWCID
+  std::int32_t model = 0;  // ModelWCModelID
   std::int32_t wc = 0;
   std::int32_t ce = 0;
+  std::string formula;
   bool adder = false;
   std::string name;           // its calculated variable's name, else the cost element's
   std::int32_t variable = -1; // its calculated variable, or -1
@@ -164,18 +167,32 @@ struct Position {
   std::int32_t centerVariable = -1;
 };
 
+Position positionOf(const Row& r) {
+  Position p;
+  p.id = static_cast<std::int32_t>(r.integer("ModelWCID"));
+  p.model = static_cast<std::int32_t>(r.integer("ModelWCModelID"));
+  p.wc = static_cast<std::int32_t>(r.integer("ModelWCWCID"));
+  p.ce = static_cast<std::int32_t>(r.integer("ModelWCCostElement"));
+  p.formula = r.text("ModelWCFormula");
+  return p;
+}
+
+// The rows of the model query that are positions (a center without positions has none).
+std::vector<Position> readModelPositions(Database& db, std::int32_t modelId) {
+  std::vector<Position> positions;
+  for (const Row& r : db.query(kModelQuery, {{":ModelID", modelId}}))
+    if (!r.isNull("ModelWCID")) positions.push_back(positionOf(r));
+  return positions;
+}
+
 std::vector<Position> readPositions(Database& db, std::int32_t modelId) {
   std::vector<Position> positions;
   std::set<std::int32_t> seen;
   for (const Row& r : db.query(kLineQuery, {{":ModelID", modelId}})) {
     // A position comes once, with the first of its rows: further rows are further
     // links to calculated variables (or a center listed twice in the model).
-    const auto id = static_cast<std::int32_t>(r.integer("ModelWCID"));
-    if (!seen.insert(id).second) continue;
-    Position p;
-    p.id = id;
-    p.wc = static_cast<std::int32_t>(r.integer("ModelWCWCID"));
-    p.ce = static_cast<std::int32_t>(r.integer("ModelWCCostElement"));
+    Position p = positionOf(r);
+    if (!seen.insert(p.id).second) continue;
     p.adder = r.integer("ModelWCisAdder") != 0;
     if (!r.isNull("CEVariableName")) {
       p.name = r.text("CEVariableName");
@@ -291,6 +308,39 @@ VariableIndex readVariables(Database& db) {
   return index;
 }
 
+// The variable list of the given positions, and the position each entry belongs to.
+struct VariableListing {
+  std::vector<TVariables> list;
+  std::vector<std::int32_t> positions;
+};
+
+VariableListing listVariables(Database& db, const std::vector<Position>& positions) {
+  VariableListing out;
+  std::optional<VariableIndex> variables;  // read on the first token
+  std::set<std::pair<std::int32_t, std::string>> listed;  // (center, token), as checkDuplicate
+  for (const Position& p : positions) {
+    TFormulaDecode decoder(p.formula);
+    if (!decoder.CheckFormula()) continue;
+    for (std::string& token : decoder.GetTokens()) {
+      if (token.front() != '[' && token.front() != '{') continue;
+      if (!listed.emplace(p.wc, token).second) continue;
+      if (!variables) variables = readVariables(db);
+      TVariables v;
+      if (auto it = variables->find(TFormulaDecode::StripBrackets(token)); it != variables->end()) {
+        v.VariableID = it->second.first;
+        v.VariableType = it->second.second;
+      }
+      v.Token = std::move(token);
+      v.ModelID = p.model;
+      v.WCID = p.wc;
+      v.CEID = p.ce;
+      out.list.push_back(std::move(v));
+      out.positions.push_back(p.id);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void TQuoteCreator::Init(std::int32_t modelId) { ModelID = modelId; }
@@ -315,36 +365,9 @@ bool TQuoteCreator::checkQuoteModel() {
 
 void TQuoteCreator::getVariableList() {
   Database db = GlobalSettings.openDatabase();
-  readVariableList(db);
-}
-
-void TQuoteCreator::readVariableList(Database& db) {
-  VariableList.clear();
-  VariablePositions.clear();
-  const Rows rows = db.query(kModelQuery, {{":ModelID", ModelID}});
-  std::optional<VariableIndex> variables;  // read on the first token
-  std::set<std::pair<std::int32_t, std::string>> listed;  // (center, token), as checkDuplicate
-  for (const Row& r : rows) {
-    TFormulaDecode decoder(r.text("ModelWCFormula"));
-    if (!decoder.CheckFormula()) continue;
-    const auto wc = static_cast<std::int32_t>(r.integer("ModelWCWCID"));
-    for (std::string& token : decoder.GetTokens()) {
-      if (token.front() != '[' && token.front() != '{') continue;
-      if (!listed.emplace(wc, token).second) continue;
-      if (!variables) variables = readVariables(db);
-      TVariables v;
-      if (auto it = variables->find(TFormulaDecode::StripBrackets(token)); it != variables->end()) {
-        v.VariableID = it->second.first;
-        v.VariableType = it->second.second;
-      }
-      v.Token = std::move(token);
-      v.ModelID = static_cast<std::int32_t>(r.integer("ModelWCModelID"));
-      v.WCID = wc;
-      v.CEID = static_cast<std::int32_t>(r.integer("ModelWCCostElement"));
-      VariableList.push_back(std::move(v));
-      VariablePositions.push_back(static_cast<std::int32_t>(r.integer("ModelWCID")));
-    }
-  }
+  VariableListing listing = listVariables(db, readModelPositions(db, ModelID));
+  VariableList = std::move(listing.list);
+  VariablePositions = std::move(listing.positions);
 }
 
 bool TQuoteCreator::checkDuplicate(std::int32_t wcId, const std::string& token) const {
@@ -365,13 +388,17 @@ std::int32_t TQuoteCreator::isLineExists(std::int32_t quoteId, std::int32_t wcId
 }
 
 bool TQuoteCreator::SaveQuoteVariables(std::int32_t quoteId, std::int32_t modelId) {
-  Database db = GlobalSettings.openDatabase();
-  readVariableList(db);
-
   // Everything is read and materialised before the write starts.
+  Database db = GlobalSettings.openDatabase();
+  const std::vector<Position> positions = readPositions(db, modelId);
+  // The line-generation query holds the same positions in the same order as the model
+  // query, so for the model given to Init it serves the variable list too.
+  VariableListing listing =
+      listVariables(db, modelId == ModelID ? positions : readModelPositions(db, ModelID));
+  VariableList = std::move(listing.list);
+  VariablePositions = std::move(listing.positions);
   LineMatcher matcher(db.query(kExistingLines, {{":SetupID", quoteId}}));
   PendingLineIDs = matcher.ids();
-  const std::vector<Position> positions = readPositions(db, modelId);
   if (positions.empty()) return false;
 
   // Input lines of each position: the entries of the variable list first used there.

@@ -62,7 +62,6 @@ class TQuoteCreator {
                             std::int32_t variableId);
 
  private:
-  void readVariableList(Database& db);
   // The ModelWCID of the position each VariableList entry belongs to (same index).
   std::vector<std::int32_t> VariablePositions;
 };
