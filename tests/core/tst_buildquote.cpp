@@ -33,7 +33,7 @@ struct Pos {
   std::vector<std::string> calc = {};  // calculated variables naming this position's result
 };
 
-struct ModelSpec {
+struct ModelShape {
   std::vector<Pos> positions;
   std::map<std::string, std::string> centerCalc = {};  // center -> its total's variable
   std::vector<std::string> emptyCenters = {};          // centers of the model without positions
@@ -59,27 +59,27 @@ struct World {
   }
 
   // Builds the model; returns its id and the ids of its positions in order.
-  std::int32_t build(const ModelSpec& spec, std::vector<std::int32_t>* positions = nullptr,
+  std::int32_t build(const ModelShape& shape, std::vector<std::int32_t>* positions = nullptr,
                      const std::string& name = "Model") {
     const std::int32_t m = b.model(name);
     std::vector<std::string> order;
-    for (const Pos& p : spec.positions)
+    for (const Pos& p : shape.positions)
       if (std::find(order.begin(), order.end(), p.center) == order.end()) order.push_back(p.center);
-    for (const auto& c : spec.emptyCenters) order.push_back(c);
+    for (const auto& c : shape.emptyCenters) order.push_back(c);
     for (const auto& c : order) b.modelCenter(m, center(c));
-    for (const Pos& p : spec.positions) {
+    for (const Pos& p : shape.positions) {
       const std::int32_t id = b.position(m, center(p.center), ce(p.ce), p.formula, p.adder);
       if (positions) positions->push_back(id);
       for (const auto& v : p.calc) vars[v] = b.calcVariable(m, center(p.center), ce(p.ce), v);
     }
-    for (const auto& [c, v] : spec.centerCalc) vars[v] = b.calcVariable(m, center(c), -1, v);
+    for (const auto& [c, v] : shape.centerCalc) vars[v] = b.calcVariable(m, center(c), -1, v);
     return m;
   }
 };
 
 // The model of the worked example: «Machining» (total «Machining total») with «Material»
 // (result «Material sum») and «Labour» (not in the price), then «Assembly» with «Overhead».
-ModelSpec example() {
+ModelShape example() {
   return {{{"Machining", "Material", "[Weight]*[Steel price]", true, {"Material sum"}},
            {"Machining", "Labour", "[Hours]*[Rate]+{Material sum}", false},
            {"Assembly", "Overhead", "{Machining total}*[Overhead rate]"}},
@@ -194,7 +194,7 @@ void TestBuildQuote::checkQuoteModel() {
   QFETCH(bool, complete);
   QFETCH(QStringList, entries);
   World w;
-  const ModelSpec specs[] = {
+  const ModelShape shapes[] = {
       example(),
       {{{"A", "X", "1"}}, {}, {"B"}},
       {{{"A", "X", ""}, {"A", "Y", std::nullopt}, {"A", "Z", "2"}}},
@@ -202,7 +202,7 @@ void TestBuildQuote::checkQuoteModel() {
       {},
   };
   TQuoteCreator c;
-  c.Init(w.build(specs[kind]));
+  c.Init(w.build(shapes[kind]));
   QCOMPARE(c.checkQuoteModel(), complete);
   QStringList got;
   for (const auto& e : c.ErrorList) {
@@ -235,7 +235,7 @@ void TestBuildQuote::getVariableList() {
   QFETCH(int, kind);
   QFETCH(QStringList, entries);
   World w;
-  const ModelSpec specs[] = {
+  const ModelShape shapes[] = {
       {{{"A", "X", "[a]+[a]*2"}}},
       {{{"A", "X", "[b]"}, {"A", "Y", "[a]"}, {"A", "Z", "[a]*[b]"}}},
       {{{"A", "X", "[a]"}, {"B", "X", "[a]"}}},
@@ -245,7 +245,7 @@ void TestBuildQuote::getVariableList() {
       {{{"A", "X", "1+[abc"}}},
   };
   TQuoteCreator c;
-  const std::int32_t m = w.build(specs[kind]);
+  const std::int32_t m = w.build(shapes[kind]);
   c.Init(m);
   c.getVariableList();
   QStringList got;
@@ -369,7 +369,7 @@ void TestBuildQuote::generation() {
   QFETCH(int, kind);
   QFETCH(QStringList, lines);
   World w;
-  const ModelSpec specs[] = {
+  const ModelShape shapes[] = {
       {{{"A", "X", "2*3"}}},
       {{{"A", "X", "[a]"}, {"B", "X", "[a]"}}},
       {{{"A", "X", "[Nowhere]*2"}}},
@@ -379,7 +379,7 @@ void TestBuildQuote::generation() {
       {{{"A", "X", "[a]", true, {"First", "Second"}}}},
       {{{"A", "X", "{Later}"}, {"A", "Y", "[a]", true, {"Later"}}}},
   };
-  const std::int32_t m = w.build(specs[kind]);
+  const std::int32_t m = w.build(shapes[kind]);
   const std::int32_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   QCOMPARE(brief(w, q), lines);
@@ -403,7 +403,7 @@ void TestBuildQuote::generation() {
 namespace {
 struct Change {
   const char* name;
-  ModelSpec spec;
+  ModelShape shape;
   std::function<void(World&, std::int32_t model, const std::vector<std::int32_t>& positions)> change;
   // "<state> <type> <name>": kept (same row, same value), cleared (same row, no value),
   // new (new row, no value)
@@ -451,10 +451,9 @@ const std::vector<Change>& changes() {
         "cleared 4 Assembly Total", "cleared 5 Price"},
        0},
       {"position moved to another center", example(),
-       [](World& w, auto m, auto& p) {
+       [](World& w, auto, auto& p) {
          w.b.db().exec("UPDATE ModelWC SET ModelWCWCID=:WC, ModelWCOrder=2 WHERE ModelWCID=:ID",
                        {{":WC", w.centers["Assembly"]}, {":ID", p[1]}});
-         (void)m;
        },
        {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "cleared 4 Machining total",
         "kept 0 Overhead rate", "kept 3 Overhead", "new 1 Hours", "new 0 Rate", "new 3 Labour",
@@ -491,7 +490,7 @@ void TestBuildQuote::modelChanges() {
   const Change& c = changes()[index];
   World w;
   std::vector<std::int32_t> positions;
-  const std::int32_t m = w.build(c.spec, &positions);
+  const std::int32_t m = w.build(c.shape, &positions);
   const std::int32_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   fillValues(q);
