@@ -60,6 +60,7 @@ void BaseDataList::setUp(const BaseDataWidgets& widgets, BaseDataSetup setup) {
   grid->setSelectionMode(setup_.selection == GridSelection::MultiRow ? QAbstractItemView::ExtendedSelection
                                                                      : QAbstractItemView::SingleSelection);
   grid->setTabKeyNavigation(setup_.tabWithinGrid);
+  if (setup_.tabWithinGrid) grid->installEventFilter(this);
   grid->setShowGrid(true);
   grid->setWordWrap(false);
   grid->verticalHeader()->hide();
@@ -319,6 +320,33 @@ void BaseDataList::Delete(qint64 id) {
 // ---- the window
 
 void BaseDataList::reject() { done(setup_.closeResult); }
+
+bool BaseDataList::eventFilter(QObject* watched, QEvent* event) {
+  // Tab moves between the grid's cells, and leaves the grid after its last cell (Shift-Tab
+  // before its first), so that the keyboard can always reach the other controls.
+  if (watched == w_.grid && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier);
+    const bool back = key->key() == Qt::Key_Backtab;
+    if (forward || back) {
+      const QModelIndex current = w_.grid->currentIndex();
+      int first = -1, last = -1;
+      for (int c = 0; c < model_->columnCount(); ++c)
+        if (!w_.grid->isColumnHidden(c)) {
+          if (first < 0) first = c;
+          last = c;
+        }
+      const bool atEnd = !current.isValid() || first < 0 ||
+                         (forward ? current.row() == model_->rowCount() - 1 && current.column() == last
+                                  : current.row() == 0 && current.column() == first);
+      if (atEnd) {
+        focusNextPrevChild(forward);
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
 
 void BaseDataList::keyPressEvent(QKeyEvent* event) {
   // Where "Close" is not the cancel button, Esc does not close the window.

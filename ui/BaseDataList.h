@@ -168,6 +168,7 @@ class BaseDataList : public QDialog {
     reload(currentKey);
   }
 
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -335,6 +335,28 @@ class TestWorkCenters : public QObject {
     QCOMPARE(edit(w, "ed_name")->text(), QString("Milling"));
   }
 
+  void tabMovesThroughTheCellsThenLeaves() {
+    addCenter("a");
+    addCenter("b");
+    TWorkCenterForm w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    w.grid()->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      const QModelIndex c = w.grid()->currentIndex();
+      visited << (QApplication::focusWidget() == w.grid() ? QString("%1,%2").arg(c.row()).arg(c.column())
+                                                          : QApplication::focusWidget()->objectName());
+    }
+    QCOMPARE(visited, QStringList({"0,1", "1,0", "1,1", "btn_close"}));
+    w.grid()->setFocus();
+    w.grid()->setCurrentIndex(w.grid()->model()->index(0, 0));
+    QTest::keyClick(w.grid(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("btn_delete"));
+  }
+
   void enterAndEscClose_data() {
     QTest::addColumn<int>("key");
     QTest::newRow("Esc") << int(Qt::Key_Escape);
