@@ -16,7 +16,8 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
   ui->setupUi(this);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setHelpKeyword(this, kHelpKeyword);
-  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // 608 wide (set in the form), the height that the content needs; neither changes.
+  setFixedHeight(sizeHint().height());
 
   const QString stored = QString::fromStdString(GlobalSettings.DataBaseDir);
   ui->ed_FileName->setText(!stored.isEmpty() && QFileInfo(stored).isFile() ? stored : QDir::homePath() + '/');
