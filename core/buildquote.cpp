@@ -1,6 +1,7 @@
 #include "core/buildquote.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <map>
 #include <optional>
@@ -96,13 +97,14 @@ LineKind kindOf(std::int64_t type) {
   }
 }
 
-// A stored id column as SQL equality sees it: NULL and non-numbers match nothing.
+// A stored id column as SQL equality sees it: NULL, text and reals that are no whole
+// number in range match nothing.
 std::optional<std::int64_t> idOf(const Value& v) {
   if (v.isInteger()) return v.toInt();
   if (v.isReal()) {
     const double d = v.toDouble();
-    const auto i = static_cast<std::int64_t>(d);
-    if (static_cast<double>(i) == d) return i;
+    // Checked before the cast: converting an out-of-range double is undefined.
+    if (d >= -9.0e18 && d <= 9.0e18 && d == std::trunc(d)) return static_cast<std::int64_t>(d);
   }
   return std::nullopt;
 }

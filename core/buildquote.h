@@ -27,7 +27,8 @@ class TQuoteCreator {
  public:
   std::int32_t ModelID = 0;
   // While a quote is refreshed: the ids of its existing lines not yet matched. After
-  // SaveQuoteVariables: the ids of the lines it deleted.
+  // SaveQuoteVariables: the ids of the lines it deleted (after a false result: all of
+  // the quote's lines, none of them touched).
   std::vector<std::int32_t> PendingLineIDs;
   std::vector<TQuoteErrorList> ErrorList;   // filled by checkQuoteModel
   std::vector<TVariables> VariableList;     // filled by getVariableList
