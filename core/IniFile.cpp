@@ -44,20 +44,25 @@ std::optional<std::pair<std::string_view, std::string_view>> entryOf(std::string
   return std::pair{trim(line.substr(0, eq)), trim(line.substr(eq + 1))};
 }
 
+// A line break is stored as "\n" and a backslash as "\\", so that a value such as the
+// path "/data/a\new.db" reads back as it was written.
 std::string escape(std::string_view value) {
   std::string out;
   for (char c : value) {
     if (c == '\n') out += "\\n";
+    else if (c == '\\') out += "\\\\";
     else if (c != '\r') out += c;
   }
   return out;
 }
 
+// Any other backslash, as a hand-edited file may have it, stays as it stands.
 std::string unescape(std::string_view value) {
   std::string out;
   for (size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n') {
-      out += '\n';
+    const char next = i + 1 < value.size() ? value[i + 1] : '\0';
+    if (value[i] == '\\' && (next == 'n' || next == '\\')) {
+      out += next == 'n' ? '\n' : '\\';
       ++i;
     } else {
       out += value[i];
@@ -121,7 +126,7 @@ void IniFile::save() const {
   std::error_code ec;
   if (!dir.empty() && !fs::is_directory(dir, ec)) {
     fs::create_directories(dir, ec);
-    if (ec || !fs::is_directory(dir)) throw IoError("Could not create directory \"" + dir.string() + "\"");
+    if (ec || !fs::is_directory(dir, ec)) throw IoError("Could not create directory \"" + dir.string() + "\"");
   }
   const std::string temp = path_ + ".tmp";
   {

@@ -1,7 +1,8 @@
 #pragma once
 // A small INI file reader and writer that keeps every line it does not change byte for
 // byte: other sections, keys, comments and blank lines. Section and key names match
-// without regard to letter case. Line breaks inside values are stored escaped as "\n".
+// without regard to letter case. Inside values a line break is stored as "\n" and a
+// backslash as "\\".
 
 #include <string>
 #include <string_view>

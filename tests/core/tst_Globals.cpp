@@ -82,14 +82,31 @@ class TestGlobals : public QObject {
                          "[Other]\nx=1\n"));
   }
 
-  void lineBreaksInValuesAreEscaped() {
+  void valuesReadBackAsWritten_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored");  // as the line stands in the file
+    QTest::newRow("line break") << "two\nlines" << "QuoteDir=two\\nlines";
+    QTest::newRow("backslash before n") << "/data/a\\new.db" << "QuoteDir=/data/a\\\\new.db";
+    QTest::newRow("trailing backslash") << "/data/x\\" << "QuoteDir=/data/x\\\\";
+    QTest::newRow("comma and equals") << "/data/my, q=1.db" << "QuoteDir=/data/my, q=1.db";
+  }
+  void valuesReadBackAsWritten() {
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
     test::TempDatabase env(false);
-    GlobalSettings.QuoteDir = "two\nlines";
+    GlobalSettings.QuoteDir = value.toStdString();
     GlobalSettings.WriteIni();
-    QVERIFY(readFile(GlobalSettings.iniPath()).find("QuoteDir=two\\nlines\n") != std::string::npos);
+    QVERIFY(readFile(GlobalSettings.iniPath()).find(stored.toStdString() + "\n") != std::string::npos);
     GlobalSettings.QuoteDir.clear();
     GlobalSettings.ReadIni();
-    QCOMPARE(GlobalSettings.QuoteDir, std::string("two\nlines"));
+    QCOMPARE(GlobalSettings.QuoteDir, value.toStdString());
+  }
+
+  void handEditedBackslashStays() {
+    test::TempDatabase env(false);
+    writeFile(GlobalSettings.iniPath(), "[Locations]\nDataBaseDir=/data/odd\\tname.db\n");
+    GlobalSettings.ReadIni();
+    QCOMPARE(GlobalSettings.DataBaseDir, std::string("/data/odd\\tname.db"));
   }
 
   void folderThatCannotBeCreated() {
