@@ -41,6 +41,7 @@ QuestionDialog::QuestionDialog(QWidget* parent, const QString& caption, const QS
   }
   auto* textLabel = new QLabel(text, this);
   textLabel->setObjectName("text");
+  textLabel->setTextFormat(Qt::PlainText);  // error texts carry file names, which may hold "<"
   textLabel->setWordWrap(true);
   textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
   textLabel->setMinimumWidth(260);

@@ -42,6 +42,13 @@ class TestQuestionDialog : public QObject {
     QCOMPARE(d.windowTitle(), QString("File not selected!"));
   }
 
+  void textIsShownAsWritten() {
+    QuestionDialog d(nullptr, "Error", "Cannot open \"/data/<b>old</b>.db\"", DialogIcon::Error, kButtons);
+    auto* label = d.findChild<QLabel*>("text");
+    QCOMPARE(label->text(), QString("Cannot open \"/data/<b>old</b>.db\""));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+  }
+
   void answers_data() {
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("expected");
