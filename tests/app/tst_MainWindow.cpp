@@ -121,6 +121,7 @@ class TestMainWindow : public QObject {
     w.load();
     QCOMPARE(dialogs_->of("question").size(), size_t(1));
     QCOMPARE(dialogs_->of("save").at(0).caption, QString("Create New Database"));
+    QVERIFY(!dialogs_->of("save").at(0).confirmOverwrite);
     QCOMPARE(tableCount(file), 14);
     QCOMPARE(w.windowTitle(), QString("Orvalstrand - fresh.db"));
     GlobalSettings.DataBaseDir.clear();
