@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <strings.h>
 
 #include "core/Errors.h"
@@ -63,7 +64,14 @@ Rows readAll(SQLite::Statement& st) {
 
 std::int64_t Value::toInt() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return *i;
-  if (auto d = std::get_if<double>(&v_)) return std::isfinite(*d) ? static_cast<std::int64_t>(*d) : 0;
+  if (auto d = std::get_if<double>(&v_)) {
+    // As SQLite: out-of-range values clamp to the nearest end, NaN gives 0.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (std::isnan(*d)) return 0;
+    if (*d >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
+    if (*d < -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
+    return static_cast<std::int64_t>(*d);
+  }
   if (auto s = std::get_if<std::string>(&v_)) {
     std::int64_t r = 0;
     const char* b = s->data();

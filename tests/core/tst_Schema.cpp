@@ -119,6 +119,21 @@ class TestSchema : public QObject {
     }
   }
 
+  void realToIntegerClampsAsSqlite_data() {
+    QTest::addColumn<double>("real");
+    QTest::addColumn<qint64>("expected");
+    QTest::newRow("fraction") << -2.75 << qint64(-2);
+    QTest::newRow("too large") << 1e30 << std::numeric_limits<qint64>::max();
+    QTest::newRow("too small") << -1e30 << std::numeric_limits<qint64>::min();
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << std::numeric_limits<qint64>::max();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
+  }
+  void realToIntegerClampsAsSqlite() {
+    QFETCH(double, real);
+    QFETCH(qint64, expected);
+    QCOMPARE(qint64(Value(real).toInt()), expected);
+  }
+
   void transactionRollsBackUnlessCommitted() {
     test::TempDatabase env;
     Database db(env.database());
