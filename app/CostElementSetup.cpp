@@ -2,6 +2,7 @@
 
 #include <QStyle>
 #include <algorithm>
+#include <optional>
 
 #include "core/Globals.h"
 #include "ui/ErrorReport.h"
@@ -10,10 +11,11 @@
 namespace orv {
 namespace {
 
-qint64 orderOf(Database& db, qint64 id, bool& found) {
+// The element's position; nothing when the row no longer exists.
+std::optional<qint64> orderOf(Database& db, qint64 id) {
   const auto row = db.queryOne("SELECT CostElementOrder FROM CostElement WHERE CostElementID=:id", {{":id", id}});
-  found = row.has_value();
-  return found ? row->integer("CostElementOrder") : 0;
+  if (!row) return std::nullopt;
+  return row->integer("CostElementOrder");
 }
 
 }  // namespace
@@ -26,37 +28,35 @@ TCostElements::TCostElements(QWidget* parent) : BaseDataList(parent), ui(std::ma
   connect(ui->btn_down, &QToolButton::clicked, this, [this] { btn_downClick(); });
 
   BaseDataSetup s;
-  s.listSql = QStringLiteral("SELECT * FROM CostElement ORDER BY CostElementOrder");
-  s.keyField = QStringLiteral("CostElementID");
-  s.nameField = QStringLiteral("CostElementName");
+  s.listSql = "SELECT * FROM CostElement ORDER BY CostElementOrder";
+  s.keyField = "CostElementID";
+  s.nameField = "CostElementName";
   s.columns = {
-      {QStringLiteral("No."), QStringLiteral("CostElementOrder"), 48, Qt::AlignCenter, false,
-       QStringLiteral("select * from CostElement order by CostElementOrder ASC")},
-      {QStringLiteral("Cost Element"), QStringLiteral("CostElementName"), 520, Qt::AlignLeft | Qt::AlignVCenter,
-       false, QStringLiteral("select * from CostElement order by CostElementName COLLATE NOCASE ASC")},
+      {.title = "No.", .field = "CostElementOrder", .width = 48, .alignment = Qt::AlignCenter,
+       .sortSql = "select * from CostElement order by CostElementOrder ASC"},
+      {.title = "Cost Element", .field = "CostElementName", .width = 520,
+       .sortSql = "select * from CostElement order by CostElementName COLLATE NOCASE ASC"},
   };
   s.selection = GridSelection::CurrentRow;
 
-  s.nameExistsSql = QStringLiteral("SELECT 1 FROM CostElement WHERE CostElementName=:name LIMIT 1");
-  s.updateSql = QStringLiteral("UPDATE CostElement SET CostElementName=:name WHERE CostElementID=:id");
-  s.inUseSql = {QStringLiteral("SELECT 1 FROM ModelWC WHERE ModelWCCostElement=:id LIMIT 1"),
-                QStringLiteral("SELECT 1 FROM Quote WHERE QuoteCEID=:id LIMIT 1"),
-                QStringLiteral("SELECT 1 FROM CalcVariable WHERE CalcVarCE=:id LIMIT 1")};
+  // The insert and the delete keep the order and are SaveNewElement and Delete below.
+  s.nameExistsSql = "SELECT 1 FROM CostElement WHERE CostElementName=:name LIMIT 1";
+  s.updateSql = "UPDATE CostElement SET CostElementName=:name WHERE CostElementID=:id";
+  s.inUseSql = {"SELECT 1 FROM ModelWC WHERE ModelWCCostElement=:id LIMIT 1",
+                "SELECT 1 FROM Quote WHERE QuoteCEID=:id LIMIT 1",
+                "SELECT 1 FROM CalcVariable WHERE CalcVarCE=:id LIMIT 1"};
 
-  s.existsCaption = QStringLiteral("Cost Name Exists");
-  s.existsText = QStringLiteral("This cost element name already exists!");
-  s.overwriteText = QStringLiteral(
+  s.existsCaption = "Cost Name Exists";
+  s.existsText = "This cost element name already exists!";
+  s.overwriteText =
       "Do you realy want to owerwrite this cost name? The action is not reversible and will change all effected "
-      "quote models and quotes.");
-  s.deleteText = QStringLiteral("Do you realy want to delete the selected cost element(s)? Data cannot be restored!");
+      "quote models and quotes.";
+  s.deleteText = "Do you realy want to delete the selected cost element(s)? Data cannot be restored!";
 
-  s.closeResult = mrCancel;
   s.closeIsDefaultAndCancel = true;
   s.centerOnScreen = false;
-  s.helpKeyword = QString::fromLatin1(kHelpKeyword);
-
-  setUp({ui->ed_name, nullptr, ui->btn_add, ui->btn_savedited, ui->btn_delete, ui->btn_close, ui->CostGrid},
-        std::move(s));
+  s.helpKeyword = kHelpKeyword;
+  setUp(ui->CostGrid, std::move(s));
 }
 
 TCostElements::~TCostElements() = default;
@@ -68,21 +68,21 @@ void TCostElements::currentRowChanged(int) {
 
 void TCostElements::CheckMoveButtons() {
   const int row = currentRow();
-  if (rows().empty() || row < 0) {
+  if (row < 0) {
     ui->btn_up->setEnabled(false);
     ui->btn_down->setEnabled(false);
     return;
   }
   // The list holds every element, so its largest order is the table's.
-  std::int64_t maxOrder = 0;
-  for (const Row& r : rows()) maxOrder = std::max(maxOrder, r.integer("CostElementOrder"));
+  qint64 maxOrder = 0;
+  for (const Row& r : rows()) maxOrder = std::max(maxOrder, qint64(r.integer("CostElementOrder")));
   const qint64 order = rows()[size_t(row)].integer("CostElementOrder");
   ui->btn_up->setEnabled(order != 1);
   ui->btn_down->setEnabled(order != maxOrder);
 }
 
 void TCostElements::SaveNewElement() {
-  const std::string name = widgets().name->text().toStdString();
+  const std::string name = ui->ed_name->text().toStdString();
   writeAndReload([&] {
     Database db = GlobalSettings.openDatabase();
     const auto max = db.queryOne("SELECT Max(CostElementOrder) as MaxOrder FROM CostElement");
@@ -97,13 +97,12 @@ void TCostElements::SaveNewElement() {
 
 void TCostElements::Delete(qint64 id) {
   Database db = GlobalSettings.openDatabase();
-  bool found = false;
-  const qint64 order = orderOf(db, id, found);
-  if (!found) return;
+  const std::optional<qint64> order = orderOf(db, id);
+  if (!order) return;
   Transaction t(db);
   db.exec("DELETE FROM CostElement WHERE CostElementID=:costid", {{":costid", id}});
   db.exec("UPDATE CostElement SET CostElementOrder=CostElementOrder-1 WHERE CostElementOrder>:curorder",
-          {{":curorder", order}});
+          {{":curorder", *order}});
   t.commit();
 }
 
@@ -115,25 +114,22 @@ void TCostElements::btn_downClick() {
   guarded([this] { moveElement(+1); });
 }
 
+// Exchanges the current element with its neighbour `step` positions away (-1 up, +1
+// down). Without such a neighbour nothing changes, so the order stays 1..N.
 void TCostElements::moveElement(int step) {
   const int row = currentRow();
   if (row < 0) return;
   const qint64 id = rows()[size_t(row)].integer("CostElementID");
-  qint64 neighbour = 0;
-  {
-    // Without a neighbour at the new position the move is refused, so the order stays 1..N.
-    Database db = GlobalSettings.openDatabase();
-    bool found = false;
-    neighbour = orderOf(db, id, found) + step;
-    if (!found || neighbour < 1) return;
-    if (!db.queryOne("SELECT 1 FROM CostElement WHERE CostElementOrder=:curorder LIMIT 1",
-                     {{":curorder", neighbour}}))
-      return;
-  }
   writeAndReload(
       [&] {
         Database db = GlobalSettings.openDatabase();
         Transaction t(db);
+        const std::optional<qint64> order = orderOf(db, id);
+        if (!order) return;
+        const qint64 neighbour = *order + step;
+        if (!db.queryOne("SELECT 1 FROM CostElement WHERE CostElementOrder=:curorder", {{":curorder", neighbour}}))
+          return;
+        // The neighbour takes the element's place, then the element takes the neighbour's.
         if (step > 0) {
           db.exec("UPDATE CostElement SET CostElementOrder=CostElementOrder-1 WHERE CostElementOrder=:curorder",
                   {{":curorder", neighbour}});

@@ -26,43 +26,38 @@ TVarsList::TVarsList(QWidget* parent) : BaseDataList(parent), ui(std::make_uniqu
           [this](const QString& text) { guarded([&] { ed_nameChange(text); }); });
 
   BaseDataSetup s;
-  s.listSql = QStringLiteral("SELECT * FROM Variables WHERE VariableType<2 ORDER BY VariableName COLLATE NOCASE ASC");
-  s.keyField = QStringLiteral("VariableID");
-  s.nameField = QStringLiteral("VariableName");
-  s.descriptionField = QStringLiteral("VariableDescription");
+  s.listSql = "SELECT * FROM Variables WHERE VariableType<2 ORDER BY VariableName COLLATE NOCASE ASC";
+  s.keyField = "VariableID";
+  s.nameField = "VariableName";
+  s.descriptionField = "VariableDescription";
   s.columns = {
-      {QStringLiteral("Variable"), QStringLiteral("VariableName"), 318, Qt::AlignLeft | Qt::AlignVCenter, false, {}},
-      {QStringLiteral("Variable Type"), QStringLiteral("VariableType"), 120, Qt::AlignCenter, false, {}},
-      {QStringLiteral("Variable Description"), QStringLiteral("VariableDescription"), 500,
-       Qt::AlignLeft | Qt::AlignVCenter, false, {}},
+      {.title = "Variable", .field = "VariableName", .width = 318},
+      {.title = "Variable Type", .field = "VariableType", .width = 120, .alignment = Qt::AlignCenter},
+      {.title = "Variable Description", .field = "VariableDescription", .width = 500},
   };
-  s.gridHint = QStringLiteral("Double click on a row to edit the variable information!");
+  s.gridHint = "Double click on a row to edit the variable information!";
 
-  // Calculated variables (type 2) count for the name test too.
-  s.nameExistsSql = QStringLiteral("SELECT 1 FROM Variables WHERE VariableName=:name LIMIT 1");
-  s.nameTakenSql = QStringLiteral("SELECT 1 FROM Variables WHERE VariableName=:name AND VariableID<>:id LIMIT 1");
-  s.insertSql = QStringLiteral(
-      "INSERT INTO Variables (VariableName, VariableDescription, VariableType) VALUES (:name, :description, :type)");
-  s.updateSql = QStringLiteral(
+  // Calculated variables (type 2) count for the name tests too.
+  s.nameExistsSql = "SELECT 1 FROM Variables WHERE VariableName=:name LIMIT 1";
+  s.nameTakenSql = "SELECT 1 FROM Variables WHERE VariableName=:name AND VariableID<>:id LIMIT 1";
+  s.insertSql =
+      "INSERT INTO Variables (VariableName, VariableDescription, VariableType) VALUES (:name, :description, :type)";
+  s.updateSql =
       "UPDATE Variables SET VariableName=:name, VariableDescription=:description, VariableType=:type "
-      "WHERE VariableID=:id");
-  s.deleteSql = QStringLiteral("DELETE FROM Variables WHERE VariableID=:id");
+      "WHERE VariableID=:id";
+  s.deleteSql = "DELETE FROM Variables WHERE VariableID=:id";
 
-  s.existsCaption = QStringLiteral("Variable Exists");
-  s.existsText = QStringLiteral("This name already exists!");
+  s.existsCaption = "Variable Exists";
+  s.existsText = "This name already exists!";
   s.renameRefusedText = s.existsText;
-  s.deleteText = QStringLiteral("Do you realy want to delete the selected variable(s)? Data cannot be restored!");
+  s.deleteText = "Do you realy want to delete the selected variable(s)? Data cannot be restored!";
 
-  s.closeResult = mrCancel;
-  s.closeIsDefaultAndCancel = false;
+  // "Close" is neither default nor cancel button, and activation leaves the focus alone.
   s.focusNameOnActivate = false;
-  s.helpKeyword = QString::fromLatin1(kHelpKeyword);
+  s.helpKeyword = kHelpKeyword;
 
   ui->ed_type->setCurrentIndex(kManualEntry);
-  LastValidName.clear();
-  setUp({ui->ed_name, ui->ed_description, ui->btn_add, ui->btn_savedited, ui->btn_delete, ui->btn_close,
-         ui->VarsGrid},
-        std::move(s));
+  setUp(ui->VarsGrid, std::move(s));
 }
 
 TVarsList::~TVarsList() = default;

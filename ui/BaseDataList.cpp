@@ -27,6 +27,14 @@ bool returnsRow(const QString& sql, const Params& params) {
   return db.queryOne(utf8(sql), params).has_value();
 }
 
+// The form's widget of the given name; a form without it is a programming error.
+template <class T>
+T* formChild(QWidget* form, const char* name) {
+  T* child = form->findChild<T*>(QString::fromLatin1(name));
+  if (!child) qFatal("%s: the form has no %s", qPrintable(form->objectName()), name);
+  return child;
+}
+
 }  // namespace
 
 BaseDataList::BaseDataList(QWidget* parent) : QDialog(parent) {
@@ -35,25 +43,46 @@ BaseDataList::BaseDataList(QWidget* parent) : QDialog(parent) {
 
 BaseDataList::~BaseDataList() = default;
 
-void BaseDataList::setUp(const BaseDataWidgets& widgets, BaseDataSetup setup) {
-  w_ = widgets;
+void BaseDataList::setUp(QTableView* grid, BaseDataSetup setup) {
   setup_ = std::move(setup);
   listSql_ = setup_.listSql;
+  name_ = formChild<QLineEdit>(this, "ed_name");
+  description_ = findChild<QLineEdit*>(QStringLiteral("ed_description"));
+  add_ = formChild<QPushButton>(this, "btn_add");
+  saveEdited_ = formChild<QPushButton>(this, "btn_savedited");
+  delete_ = formChild<QPushButton>(this, "btn_delete");
+  close_ = formChild<QPushButton>(this, "btn_close");
+  grid_ = grid;
+  setUpButtons();
+  setUpGrid();
   if (!setup_.helpKeyword.isEmpty()) setHelpKeyword(this, setup_.helpKeyword);
 
+  EditedID = -1;
+  saveEdited_->setEnabled(setup_.saveEditedEnabledAtOpen);
+  guarded([this] { reload(); });
+}
+
+void BaseDataList::setUpButtons() {
   // Only the Close button named as default may react to Enter.
   for (QPushButton* b : findChildren<QPushButton*>()) {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
-  if (setup_.closeIsDefaultAndCancel) w_.close->setDefault(true);
+  if (setup_.closeIsDefaultAndCancel) close_->setDefault(true);
 
+  connect(add_, &QPushButton::clicked, this, [this] { btn_addClick(); });
+  connect(saveEdited_, &QPushButton::clicked, this, [this] { btn_saveditedClick(); });
+  connect(delete_, &QPushButton::clicked, this, [this] { btn_deleteClick(); });
+  connect(close_, &QPushButton::clicked, this, [this] { done(setup_.closeResult); });
+}
+
+void BaseDataList::setUpGrid() {
   model_ = new TableModel(this);
   std::vector<TableModel::Column> columns;
   for (const auto& c : setup_.columns) columns.push_back({c.title, c.alignment});
   model_->setColumns(std::move(columns));
 
-  QTableView* grid = w_.grid;
+  QTableView* grid = grid_;
   grid->setModel(model_);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -65,6 +94,7 @@ void BaseDataList::setUp(const BaseDataWidgets& widgets, BaseDataSetup setup) {
   grid->setWordWrap(false);
   grid->verticalHeader()->hide();
   grid->setToolTip(setup_.gridHint);
+
   QHeaderView* header = grid->horizontalHeader();
   header->setDefaultAlignment(Qt::AlignCenter);
   header->setSectionResizeMode(QHeaderView::Interactive);
@@ -78,20 +108,12 @@ void BaseDataList::setUp(const BaseDataWidgets& widgets, BaseDataSetup setup) {
   }
   header->setSectionsClickable(sortable);
 
-  connect(w_.add, &QPushButton::clicked, this, [this] { btn_addClick(); });
-  connect(w_.saveEdited, &QPushButton::clicked, this, [this] { btn_saveditedClick(); });
-  connect(w_.del, &QPushButton::clicked, this, [this] { btn_deleteClick(); });
-  connect(w_.close, &QPushButton::clicked, this, [this] { done(setup_.closeResult); });
   connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid()) GridDblClick();
   });
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) { GridTitleClick(column); });
   connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { guarded([&] { currentRowChanged(current.row()); }); });
-
-  EditedID = -1;
-  w_.saveEdited->setEnabled(setup_.saveEditedEnabledAtOpen);
-  guarded([this] { reload(); });
 }
 
 // ---- the list
@@ -119,7 +141,7 @@ void BaseDataList::reload(qint64 currentKey) {
   // row is the selection; in a multi-row grid the selection starts empty.
   int row = currentKey >= 0 ? model_->rowOfKey(currentKey) : -1;
   if (row < 0 && !rows_.empty()) row = 0;
-  QItemSelectionModel* sel = w_.grid->selectionModel();
+  QItemSelectionModel* sel = grid_->selectionModel();
   sel->clearSelection();
   if (row >= 0) {
     const QModelIndex index = model_->index(row, 0);
@@ -131,8 +153,15 @@ void BaseDataList::reload(qint64 currentKey) {
   currentRowChanged(currentRow());
 }
 
+void BaseDataList::reloadAfterFailure(qint64 currentKey) noexcept {
+  try {
+    reload(currentKey);
+  } catch (...) {
+  }
+}
+
 int BaseDataList::currentRow() const {
-  const QModelIndex index = w_.grid->selectionModel()->currentIndex();
+  const QModelIndex index = grid_->selectionModel()->currentIndex();
   return index.isValid() && index.row() < int(rows_.size()) ? index.row() : -1;
 }
 
@@ -143,7 +172,7 @@ std::vector<int> BaseDataList::selectedRows() const {
     return out;
   }
   std::set<int> seen;
-  for (const QModelIndex& index : w_.grid->selectionModel()->selectedIndexes())
+  for (const QModelIndex& index : grid_->selectionModel()->selectedIndexes())
     if (index.row() < int(rows_.size()) && seen.insert(index.row()).second) out.push_back(index.row());
   return out;
 }
@@ -191,14 +220,14 @@ void BaseDataList::GridTitleClick(int column) {
 // ---- the steps
 
 void BaseDataList::addAsNew() {
-  const QString name = w_.name->text();
+  const QString name = name_->text();
   if (name.isEmpty()) return;
   if (isNameExists(name)) {
     Dialogs().message(this, setup_.existsCaption, setup_.existsText, DialogIcon::Error);
     return;
   }
   EditedID = -1;
-  w_.saveEdited->setEnabled(false);
+  saveEdited_->setEnabled(false);
   SaveNew();
 }
 
@@ -207,7 +236,7 @@ void BaseDataList::saveEdited() {
     addAsNew();
     return;
   }
-  if (isNameTaken(w_.name->text(), EditedID)) {
+  if (isNameTaken(name_->text(), EditedID)) {
     Dialogs().message(this, setup_.existsCaption, setup_.renameRefusedText, DialogIcon::Error);
     return;
   }
@@ -236,42 +265,37 @@ void BaseDataList::deleteSelected() {
     }
   } catch (...) {
     // Deletions before the failure stand: show them, then report the error.
-    if (deleted) {
-      try {
-        reload();
-      } catch (...) {
-      }
-    }
+    if (deleted) reloadAfterFailure();
     throw;
   }
   if (refused)
     Dialogs().message(this, QStringLiteral("Delete failure"), setup_.deleteFailureText, DialogIcon::Information);
   if (deleted) reload();
   resetAfterChange(ResetAfter::Delete);
-  w_.name->setFocus();
+  name_->setFocus();
 }
 
 Params BaseDataList::editParams() const {
-  Params p{{":name", utf8(w_.name->text())}};
-  if (w_.description) p.emplace_back(":description", utf8(w_.description->text()));
+  Params p{{":name", utf8(name_->text())}};
+  if (description_) p.emplace_back(":description", utf8(description_->text()));
   return p;
 }
 
 void BaseDataList::loadRow(const Row& row) {
-  w_.name->setText(QString::fromStdString(row.text(utf8(setup_.nameField))));
-  if (w_.description && !setup_.descriptionField.isEmpty())
-    w_.description->setText(QString::fromStdString(row.text(utf8(setup_.descriptionField))));
+  name_->setText(QString::fromStdString(row.text(utf8(setup_.nameField))));
+  if (description_ && !setup_.descriptionField.isEmpty())
+    description_->setText(QString::fromStdString(row.text(utf8(setup_.descriptionField))));
   EditedID = row.integer(utf8(setup_.keyField));
-  w_.saveEdited->setEnabled(true);
+  saveEdited_->setEnabled(true);
 }
 
 void BaseDataList::resetAfterChange(ResetAfter) {
-  w_.name->clear();
-  if (w_.description) w_.description->clear();
+  name_->clear();
+  if (description_) description_->clear();
   EditedID = -1;
-  w_.saveEdited->setEnabled(false);
+  saveEdited_->setEnabled(false);
   // Where the current row is the selection it stays marked.
-  if (setup_.selection == GridSelection::MultiRow) w_.grid->selectionModel()->clearSelection();
+  if (setup_.selection == GridSelection::MultiRow) grid_->selectionModel()->clearSelection();
 }
 
 // ---- tests and writes
@@ -324,28 +348,29 @@ void BaseDataList::reject() { done(setup_.closeResult); }
 bool BaseDataList::eventFilter(QObject* watched, QEvent* event) {
   // Tab moves between the grid's cells, and leaves the grid after its last cell (Shift-Tab
   // before its first), so that the keyboard can always reach the other controls.
-  if (watched == w_.grid && event->type() == QEvent::KeyPress) {
+  if (watched == grid_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier);
     const bool back = key->key() == Qt::Key_Backtab;
-    if (forward || back) {
-      const QModelIndex current = w_.grid->currentIndex();
-      int first = -1, last = -1;
-      for (int c = 0; c < model_->columnCount(); ++c)
-        if (!w_.grid->isColumnHidden(c)) {
-          if (first < 0) first = c;
-          last = c;
-        }
-      const bool atEnd = !current.isValid() || first < 0 ||
-                         (forward ? current.row() == model_->rowCount() - 1 && current.column() == last
-                                  : current.row() == 0 && current.column() == first);
-      if (atEnd) {
-        focusNextPrevChild(forward);
-        return true;
-      }
+    if ((forward || back) && isAtGridEnd(forward)) {
+      focusNextPrevChild(forward);
+      return true;
     }
   }
   return QDialog::eventFilter(watched, event);
+}
+
+bool BaseDataList::isAtGridEnd(bool forward) const {
+  int first = -1, last = -1;
+  for (int c = 0; c < model_->columnCount(); ++c) {
+    if (grid_->isColumnHidden(c)) continue;
+    if (first < 0) first = c;
+    last = c;
+  }
+  const QModelIndex current = grid_->currentIndex();
+  if (!current.isValid() || first < 0) return true;
+  if (forward) return current.row() == model_->rowCount() - 1 && current.column() == last;
+  return current.row() == 0 && current.column() == first;
 }
 
 void BaseDataList::keyPressEvent(QKeyEvent* event) {
@@ -359,8 +384,8 @@ void BaseDataList::keyPressEvent(QKeyEvent* event) {
 
 void BaseDataList::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && setup_.focusNameOnActivate && w_.name)
-    w_.name->setFocus();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && setup_.focusNameOnActivate && name_)
+    name_->setFocus();
 }
 
 void BaseDataList::showEvent(QShowEvent* event) {

@@ -4,10 +4,12 @@
 // "Add As New", "Save Edited", "Delete Selected", a read-only grid that lists the table,
 // and "Close".
 //
-// A window lays out its own form, hands its widgets and a BaseDataSetup (list SQL,
-// columns, statements, texts, close behaviour) to setUp(), and overrides the hooks
-// where it does more than the common pattern. Every statement takes its values as
-// bound parameters; sort orders come only from the fixed list SQL of the columns.
+// A window lays out its own form with the pattern's widgets under their usual names
+// (ed_name, ed_description where it has one, btn_add, btn_savedited, btn_delete,
+// btn_close), hands its grid and a BaseDataSetup (list SQL, columns, statements, texts,
+// close behaviour) to setUp(), and overrides the hooks where it does more than the
+// common pattern. Every statement takes its values as bound parameters; sort orders
+// come only from the fixed list SQL of the columns.
 
 #include <QDialog>
 #include <QString>
@@ -33,7 +35,7 @@ struct BaseDataColumn {
   bool hidden = false;
   // The list SQL that a click on the title sets for the rest of the window's life;
   // empty: a click on this title does nothing.
-  QString sortSql;
+  QString sortSql = {};
 };
 
 enum class GridSelection {
@@ -79,16 +81,6 @@ struct BaseDataSetup {
   QString helpKeyword;
 };
 
-struct BaseDataWidgets {
-  QLineEdit* name = nullptr;
-  QLineEdit* description = nullptr;  // may stay null
-  QPushButton* add = nullptr;
-  QPushButton* saveEdited = nullptr;
-  QPushButton* del = nullptr;
-  QPushButton* close = nullptr;
-  QTableView* grid = nullptr;
-};
-
 class BaseDataList : public QDialog {
   Q_OBJECT
  public:
@@ -122,7 +114,7 @@ class BaseDataList : public QDialog {
   const BaseDataSetup& setup() const { return setup_; }
   QString listSql() const { return listSql_; }
   const Rows& rows() const { return rows_; }
-  QTableView* grid() const { return w_.grid; }
+  QTableView* grid() const { return grid_; }
   int currentRow() const;
   // The rows "Delete Selected" works on, in the order the grid keeps them.
   std::vector<int> selectedRows() const;
@@ -132,8 +124,7 @@ class BaseDataList : public QDialog {
 
  protected:
   // Binds the form's widgets, applies the setup and reads the list.
-  void setUp(const BaseDataWidgets& widgets, BaseDataSetup setup);
-  const BaseDataWidgets& widgets() const { return w_; }
+  void setUp(QTableView* grid, BaseDataSetup setup);
 
   // The steps behind the handlers; each throws on a database error.
   virtual void addAsNew();
@@ -159,14 +150,13 @@ class BaseDataList : public QDialog {
     try {
       write();
     } catch (...) {
-      try {
-        reload(currentKey);
-      } catch (...) {
-      }
+      reloadAfterFailure(currentKey);
       throw;
     }
     reload(currentKey);
   }
+  // reload() for use while a write's error is on its way up: a failure here is dropped.
+  void reloadAfterFailure(qint64 currentKey = -1) noexcept;
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -174,7 +164,18 @@ class BaseDataList : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  BaseDataWidgets w_;
+  void setUpButtons();
+  void setUpGrid();
+  bool isAtGridEnd(bool forward) const;  // Tab (or Shift-Tab) would wrap around the grid
+
+  // The pattern's widgets, found by their names in the form.
+  QLineEdit* name_ = nullptr;
+  QLineEdit* description_ = nullptr;  // null where the form has no description
+  QPushButton* add_ = nullptr;
+  QPushButton* saveEdited_ = nullptr;
+  QPushButton* delete_ = nullptr;
+  QPushButton* close_ = nullptr;
+  QTableView* grid_ = nullptr;
   BaseDataSetup setup_;
   TableModel* model_ = nullptr;
   QString listSql_;
