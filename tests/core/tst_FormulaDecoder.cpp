@@ -5,27 +5,24 @@
 #include <QRandomGenerator>
 #include <QtTest>
 #include <cmath>
-#include <limits>
 
 #include "core/Database.h"
 #include "core/DebugTrace.h"
 #include "core/Errors.h"
 #include "core/FormulaDecoder.h"
 #include "core/NumberText.h"
+#include "tests/fixtures/Locales.h"
 #include "tests/fixtures/TempDatabase.h"
 
 using namespace orv;
+using test::bothLocales;
+using test::inLocale;
+using test::kInf;
+using test::kNaN;
+using test::sameValue;
+using test::SeparatorScope;
 
 namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Sets the decimal separator for one test and restores the point afterwards.
-struct SeparatorScope {
-  explicit SeparatorScope(char c) { setDecimalSeparator(c); }
-  ~SeparatorScope() { setDecimalSeparator('.'); }
-};
 
 // Collects the trace lines written while it lives.
 struct TraceCapture {
@@ -37,31 +34,11 @@ struct TraceCapture {
   ~TraceCapture() { setTraceSink(std::move(previous)); }
 };
 
-// A formula or value text written with a point, as the comma locale writes it.
-std::string inLocale(QString text, char separator) {
-  if (separator == ',') text.replace('.', ',');
-  return text.toStdString();
-}
-
-// Tokens shown as in the design tables: joined with " | ".
+// Tokens joined with " | ", so that a blank inside a token stays visible.
 QString shown(const TStringArray& tokens) {
   QStringList parts;
   for (const std::string& t : tokens) parts << QString::fromStdString(t);
   return parts.join(" | ");
-}
-
-bool sameValue(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-  return a == b;
-}
-
-// Adds a row for the point locale and one for the comma locale.
-template <typename... Values>
-void bothLocales(const char* name, Values... values) {
-  for (char separator : {'.', ','}) {
-    QTestData& row = QTest::addRow("%s, %s", name, separator == '.' ? "point" : "comma") << separator;
-    ((row << values), ...);
-  }
 }
 
 }  // namespace
@@ -295,6 +272,7 @@ class TestFormulaDecoder : public QObject {
     bothLocales("log of zero", QString("log(0)"), -kInf, 1);
     bothLocales("log of negative", QString("log(neg(1))"), kNaN, 0);
     bothLocales("flag stays after infinity", QString("1/0-1/0"), kNaN, 1);
+    bothLocales("flag stays for a finite result", QString("1/(1/0)"), 0.0, 1);
     bothLocales("overflow", QString("10^308*10"), kInf, 1);
     bothLocales("function names in any case", QString("SIN(0)+NEG(1)"), -1.0, 0);
     bothLocales("surplus close", QString("1)"), 1.0, 0);

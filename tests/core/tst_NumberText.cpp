@@ -4,45 +4,19 @@
 #include <QtTest>
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
+#include "tests/fixtures/Locales.h"
 
 using namespace orv;
 
-namespace {
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-// Sets the locale's separator for one test and restores the point afterwards.
-struct SeparatorScope {
-  explicit SeparatorScope(char c) { setDecimalSeparator(c); }
-  ~SeparatorScope() { setDecimalSeparator('.'); }
-};
-
-// The expected text written with a point, as the comma locale writes it.
-std::string inLocale(QString text, char separator) {
-  if (separator == ',') text.replace('.', ',');
-  return text.toStdString();
-}
-
-bool sameValue(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
-  return a == b && std::signbit(a) == std::signbit(b);
-}
-
-// Adds every row twice: once for the point locale, once for the comma locale.
-template <typename... Values>
-void bothLocales(const char* name, Values... values) {
-  for (char separator : {'.', ','}) {
-    QTestData& row = QTest::addRow("%s, %s", name, separator == '.' ? "point" : "comma") << separator;
-    ((row << values), ...);
-  }
-}
-
-}  // namespace
+using test::bothLocales;
+using test::inLocale;
+using test::kInf;
+using test::kNaN;
+using test::sameValue;
+using test::SeparatorScope;
 
 class TestNumberText : public QObject {
   Q_OBJECT
