@@ -10,27 +10,23 @@
 namespace orv {
 namespace {
 
-// Byte classes of the tokenizer: word characters end only before a delimiter.
-enum : unsigned char { kOther = 0, kWord = 1, kDelimiter = 2 };
+// Word characters make up numbers and names.
+bool isWordChar(char c) { return c == '.' || TFormulaDecode::IsDigit(c) || TFormulaDecode::IsLetter(c); }
 
-constexpr auto kClasses = [] {
-  struct Table {
-    unsigned char c[256] = {};
-  } t;
-  for (int b = '0'; b <= '9'; ++b) t.c[b] = kWord;
-  for (int b = 'A'; b <= 'Z'; ++b) t.c[b] = kWord;
-  for (int b = 'a'; b <= 'z'; ++b) t.c[b] = kWord;
-  t.c[int('.')] = kWord;
-  for (char d : {'(', ')', '*', '+', '-', '/', '[', '^', '{'}) t.c[static_cast<unsigned char>(d)] = kDelimiter;
-  return t;
-}();
-
-inline unsigned char byteClass(char c) { return kClasses.c[static_cast<unsigned char>(c)]; }
+// The nine bytes before which a word ends. The closing "]" and "}" are not among them,
+// so a word runs on across them («a]b» is one token).
+bool isDelimiter(char c) {
+  switch (c) {
+    case '(': case ')': case '*': case '+': case '-': case '/': case '[': case '^': case '{': return true;
+    default: return false;
+  }
+}
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 enum class Function { None, Sin, Cos, Tan, Log, Neg };
 
+// The function a token names, in any letter case; None for every other token.
 Function functionOf(std::string_view s) {
   if (s.size() != 3) return Function::None;
   const char a = lower(s[0]), b = lower(s[1]), c = lower(s[2]);
@@ -40,6 +36,36 @@ Function functionOf(std::string_view s) {
   if (a == 'l' && b == 'o' && c == 'g') return Function::Log;
   if (a == 'n' && b == 'e' && c == 'g') return Function::Neg;
   return Function::None;
+}
+
+double apply(Function f, double x) {
+  switch (f) {
+    case Function::Sin: return std::sin(x);  // radians
+    case Function::Cos: return std::cos(x);
+    case Function::Tan: return std::tan(x);
+    case Function::Log: return std::log(x);  // natural logarithm
+    default: return -x;                      // neg
+  }
+}
+
+double apply(char op, double a, double b) {
+  switch (op) {
+    case '+': return a + b;
+    case '-': return a - b;
+    case '*': return a * b;
+    case '/': return a / b;
+    default: return std::pow(a, b);  // '^'
+  }
+}
+
+// Whether the stack entry `top` goes to the output before operator `op` is pushed:
+// functions always; operators that bind more tightly, or as tightly when `op` groups from
+// the left; never "(".
+bool popsBefore(std::string_view top, std::string_view op) {
+  if (TFormulaDecode::IsFunction(top)) return true;
+  if (!TFormulaDecode::IsOperator(top)) return false;
+  const std::int32_t above = TFormulaDecode::Precedence(top), below = TFormulaDecode::Precedence(op);
+  return TFormulaDecode::IsRightAssociative(op) ? above > below : above >= below;
 }
 
 bool isBracketed(std::string_view s) {
@@ -116,33 +142,32 @@ void TFormulaDecode::Tokenize(std::string_view text) {
   std::size_t start = 0;  // the current token is text[start, p]
   bool inWord = false;
   bool inBracket = false;
-  const std::size_t n = text.size();
-  for (std::size_t p = 0; p < n; ++p) {
+  for (std::size_t p = 0; p + 1 < text.size(); ++p) {
     const char c = text[p];
+    const char next = text[p + 1];
     if (!inBracket) {
-      if (byteClass(c) == kWord) inWord = true;
+      if (isWordChar(c)) inWord = true;
       if (c == '[' || c == '{') inBracket = true;
     }
-    if (p + 1 == n) {
-      Tokens.emplace_back(text.substr(start));
-      break;
-    }
-    const unsigned char next = byteClass(text[p + 1]);
-    bool close = false;
+    bool ends;
     if (inWord) {
-      close = next == kDelimiter;
-    } else if (!inBracket) {
-      close = next != kOther;
+      ends = isDelimiter(next);  // a number or name runs up to the next delimiter
+    } else if (inBracket) {
+      ends = c == ']' || c == '}';  // a variable token runs to its first closing bracket
     } else {
-      close = c == ']' || c == '}';
+      // An operator or parenthesis, or bytes of neither class: up to the next delimiter or
+      // word character, so a blank glues to the operator before it («+ »).
+      ends = isDelimiter(next) || isWordChar(next);
     }
-    if (close) {
+    if (ends) {
       Tokens.emplace_back(text.substr(start, p + 1 - start));
       start = p + 1;
       inWord = false;
       inBracket = false;
     }
   }
+  // The last character always ends a token; nothing is dropped.
+  if (start < text.size()) Tokens.emplace_back(text.substr(start));
 }
 
 TStringArray TFormulaDecode::GetTokens() {
@@ -159,33 +184,28 @@ TStringArray TFormulaDecode::ToRPN() {
   Tokenize(Formula);
   TStringArray output;
   output.reserve(Tokens.size());
-  std::vector<const std::string*> stack;  // functions, operators and "("
+  std::vector<std::string_view> stack;  // functions, operators and "(", all in Tokens
   for (const std::string& t : Tokens) {
     if (IsFunction(t)) {
-      stack.push_back(&t);
+      stack.push_back(t);
     } else if (IsOperator(t)) {
-      const std::int32_t prec = Precedence(t);
-      const bool right = IsRightAssociative(t);
-      while (!stack.empty()) {
-        const std::string& top = *stack.back();
-        const bool pop = IsFunction(top) || (IsOperator(top) && (right ? Precedence(top) > prec
-                                                                          : Precedence(top) >= prec));
-        if (!pop) break;
-        output.push_back(top);
+      while (!stack.empty() && popsBefore(stack.back(), t)) {
+        output.emplace_back(stack.back());
         stack.pop_back();
       }
-      stack.push_back(&t);
+      stack.push_back(t);
     } else if (t == "(") {
-      stack.push_back(&t);
+      stack.push_back(t);
     } else if (t == ")") {
-      while (!stack.empty() && *stack.back() != "(") {
-        output.push_back(*stack.back());
+      while (!stack.empty() && stack.back() != "(") {
+        output.emplace_back(stack.back());
         stack.pop_back();
       }
+      // A surplus ")" finds no "(" and has no further effect.
       if (!stack.empty()) {
         stack.pop_back();
-        if (!stack.empty() && IsFunction(*stack.back())) {
-          output.push_back(*stack.back());
+        if (!stack.empty() && IsFunction(stack.back())) {
+          output.emplace_back(stack.back());
           stack.pop_back();
         }
       }
@@ -193,8 +213,9 @@ TStringArray TFormulaDecode::ToRPN() {
       output.push_back(t);
     }
   }
+  // An unmatched "(" lands in the output too, where it counts as an operand.
   while (!stack.empty()) {
-    output.push_back(*stack.back());
+    output.emplace_back(stack.back());
     stack.pop_back();
   }
   DebugTrace("Original formula: " + Formula);
@@ -205,45 +226,34 @@ TStringArray TFormulaDecode::ToRPN() {
 double TFormulaDecode::Evaluate(std::int32_t& errorFlag) {
   const TStringArray postfix = ToRPN();
   errorFlag = 0;
+  // On a failed shape the walk below would take operands that are not there.
   if (!shapeIsValid(postfix)) throw FormulaError("Formula \"" + Formula + "\" is not valid");
 
-  // The values of the walk. An operand token is converted only when a step takes it (or
-  // at the end), so a conversion error names the same token as a walk over the texts.
-  struct Slot {
+  // The walk's values. An operand stays text until a step takes it (or it is the result),
+  // so a conversion error names the token that a left-to-right walk over the texts
+  // reaches first: «xyz» in «abc+xyz*2».
+  struct Value {
     const std::string* text;  // null once the value is a step result
     double number;
   };
-  auto numberOf = [](const Slot& v) { return v.text ? parseNumber(*v.text) : v.number; };
-  std::vector<Slot> values;
+  auto numberOf = [](const Value& v) { return v.text ? parseNumber(*v.text) : v.number; };
+  std::vector<Value> values;
   values.reserve(postfix.size());
   for (const std::string& t : postfix) {
     double r;
     if (const Function f = functionOf(t); f != Function::None) {
-      const double x = numberOf(values.back());
-      switch (f) {
-        case Function::Sin: r = std::sin(x); break;
-        case Function::Cos: r = std::cos(x); break;
-        case Function::Tan: r = std::tan(x); break;
-        case Function::Log: r = std::log(x); break;
-        default: r = -x; break;
-      }
+      r = apply(f, numberOf(values.back()));
       values.pop_back();
     } else if (IsOperator(t)) {
       const double a = numberOf(values[values.size() - 2]);
       const double b = numberOf(values.back());
-      switch (t[0]) {
-        case '+': r = a + b; break;
-        case '-': r = a - b; break;
-        case '*': r = a * b; break;
-        case '/': r = a / b; break;
-        default: r = std::pow(a, b); break;
-      }
-      values.pop_back();
-      values.pop_back();
+      r = apply(t[0], a, b);
+      values.resize(values.size() - 2);
     } else {
       values.push_back({&t, 0.0});
       continue;
     }
+    // Only infinities raise the flag; a NaN (0/0, log of a negative) runs on to the result.
     if (std::isinf(r)) errorFlag = 1;
     values.push_back({nullptr, throughText(r)});
   }
@@ -253,6 +263,7 @@ double TFormulaDecode::Evaluate(std::int32_t& errorFlag) {
 bool TFormulaDecode::CheckFormula() { return shapeIsValid(ToRPN()); }
 
 void TFormulaDecode::DeleteTokens(TStringArray& list, std::size_t index, std::size_t count) {
+  // Clamped, so that a range past the end never reaches outside the list.
   if (index >= list.size()) return;
   const std::size_t end = count > list.size() - index ? list.size() : index + count;
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(index), list.begin() + static_cast<std::ptrdiff_t>(end));
