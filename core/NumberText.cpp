@@ -177,22 +177,22 @@ std::optional<double> tryParseNumber(std::string_view text) {
   if (text.empty()) return std::nullopt;
 
   bool negative = false;
-  std::string_view unsigned_ = text;
-  if (unsigned_.front() == '+' || unsigned_.front() == '-') {
-    negative = unsigned_.front() == '-';
-    unsigned_.remove_prefix(1);
+  std::string_view body = text;
+  if (body.front() == '+' || body.front() == '-') {
+    negative = body.front() == '-';
+    body.remove_prefix(1);
   }
-  if (equalsIgnoringCase(unsigned_, "nan")) return std::numeric_limits<double>::quiet_NaN();
-  if (equalsIgnoringCase(unsigned_, "inf"))
+  if (equalsIgnoringCase(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
+  if (equalsIgnoringCase(body, "inf"))
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  if (unsigned_.empty() || !(isDigit(unsigned_.front()) || unsigned_.front() == g_separator)) return std::nullopt;
+  if (body.empty() || !(isDigit(body.front()) || body.front() == g_separator)) return std::nullopt;
 
   // Only the locale's separator may stand between the digits: a point or a comma that is
   // not the separator is a group separator (or a foreign separator) and is refused.
   std::string plain;
-  plain.reserve(unsigned_.size() + 1);
+  plain.reserve(body.size() + 1);
   if (negative) plain += '-';
-  for (char c : unsigned_) {
+  for (char c : body) {
     if (c == g_separator) {
       plain += '.';
     } else if (c == '.' || c == ',') {
