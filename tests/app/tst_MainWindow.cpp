@@ -84,6 +84,18 @@ class TestMainWindow : public QObject {
     QVERIFY(dialogs_->calls.empty());
   }
 
+  void firstShowRunsTheCheckOnce() {
+    test::TempDatabase env(false);
+    TWMain w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_COMPARE(dialogs_->of("question").size(), size_t(1));
+    w.hide();
+    w.show();
+    QTest::qWait(20);
+    QCOMPARE(dialogs_->of("question").size(), size_t(1));
+  }
+
   void questionHasItsButtonsInOrder() {
     test::TempDatabase env(false);
     TWMain w;

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -97,6 +98,37 @@ class TestQuestionDialog : public QObject {
     auto* other = new QWidget(&window);
     QCOMPARE(helpKeywordFor(named), QString("html/CalculationCenters.html#calcname"));
     QCOMPARE(helpKeywordFor(other), QString("html/CalculationCenters.html"));
+  }
+
+  void f1AsksForFocusedControlElseItsWindow() {
+    auto& fake = test::FakeDialogs::install();
+    QTemporaryDir dir;
+    QFile page(dir.filePath("CalculationCenters.html"));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.close();
+    setHelpFolder(dir.path());
+    HelpKeyFilter filter;
+    qApp->installEventFilter(&filter);
+    QWidget window;
+    setHelpKeyword(&window, "html/CalculationCenters.html");
+    auto* named = new QLineEdit(&window);
+    setHelpKeyword(named, "html/CalculationCenters.html#calcname");
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    named->setFocus();
+    QTest::keyClick(named, Qt::Key_F1);
+    other->setFocus();
+    QTest::keyClick(other, Qt::Key_F1);
+    const QUrl base = QUrl::fromLocalFile(dir.filePath("CalculationCenters.html"));
+    QUrl anchored = base;
+    anchored.setFragment("calcname");
+    QCOMPARE(fake.openedUrls, QList<QUrl>({anchored, base}));
+    QVERIFY(named->text().isEmpty() && other->text().isEmpty());  // the key reached no control
+    qApp->removeEventFilter(&filter);
+    setHelpFolder(QString());
+    test::FakeDialogs::uninstall();
   }
 
   void guardedReportsAndGoesOn() {
