@@ -10,18 +10,13 @@
 #include "app/CostElementSetup.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/WindowTest.h"
 #include "ui/Help.h"
 
 using namespace orv;
-using test::FakeDialogs;
+using namespace orv::test;
 
 namespace {
-
-void sql(const std::string& statement, const Params& params = {}) {
-  Database db = GlobalSettings.openDatabase();
-  db.exec(statement, params);
-}
 
 // Seeds elements named by `names` at orders 1..N; returns their ids.
 std::vector<qint64> seed(const QStringList& names) {
@@ -47,21 +42,11 @@ QStringList orderedNames() {
   return out;
 }
 
-QStringList gridColumn(const BaseDataList& w, int column) {
-  QStringList out;
-  const QAbstractItemModel* m = w.grid()->model();
-  for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, column).data().toString();
-  return out;
-}
-
-void setCurrent(BaseDataList& w, int row) { w.grid()->setCurrentIndex(w.grid()->model()->index(row, 0)); }
 QString currentName(const BaseDataList& w) {
   return w.currentRow() < 0 ? QString() : gridColumn(w, 1).value(w.currentRow());
 }
 
-QLineEdit* nameEdit(QWidget& w) { return w.findChild<QLineEdit*>("ed_name"); }
 QToolButton* tool(QWidget& w, const char* name) { return w.findChild<QToolButton*>(name); }
-QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(name); }
 
 // "up,down,delete" enabled states.
 QString buttons(QWidget& w) {
@@ -73,21 +58,10 @@ QString buttons(QWidget& w) {
 
 }  // namespace
 
-class TestCostElementSetup : public QObject {
+class TestCostElementSetup : public WindowTest {
   Q_OBJECT
-  std::unique_ptr<test::TempDatabase> db_;
-  FakeDialogs* dialogs_ = nullptr;
 
  private slots:
-  void init() {
-    db_ = std::make_unique<test::TempDatabase>();
-    dialogs_ = &FakeDialogs::install();
-  }
-  void cleanup() {
-    FakeDialogs::uninstall();
-    db_.reset();
-  }
-
   void emptyTableThenFirstAdd() {
     TCostElements w;
     QCOMPARE(w.windowTitle(), QString("Cost Elements"));
@@ -96,13 +70,13 @@ class TestCostElementSetup : public QObject {
     QVERIFY(button(w, "btn_close")->isDefault());
     QVERIFY(!button(w, "btn_savedited")->isEnabled());
     QCOMPARE(buttons(w), QString("0,0,0"));
-    nameEdit(w)->setText("Material");
+    edit(w, "ed_name")->setText("Material");
     w.btn_addClick();
     QCOMPARE(orderedNames(), QStringList({"Material"}));
     QCOMPARE(gridColumn(w, 0), QStringList({"1"}));
     // The buttons follow the new list: one element, no moves, but it can be deleted.
     QCOMPARE(buttons(w), QString("0,0,1"));
-    QCOMPARE(nameEdit(w)->text(), QString());
+    QCOMPARE(edit(w, "ed_name")->text(), QString());
   }
 
   void add_data() {
@@ -126,15 +100,15 @@ class TestCostElementSetup : public QObject {
     seed({"e1", "E2", "e3", "e4", "e5"});
     TCostElements w;
     if (sortedByName) w.CostGridTitleClick(1);
-    nameEdit(w)->setText(name);
+    edit(w, "ed_name")->setText(name);
     w.btn_addClick();
     QCOMPARE(orderedNames(), expected);
-    QCOMPARE(dialogs_->calls.size(), size_t(refused ? 1 : 0));
+    QCOMPARE(dialogs().calls.size(), size_t(refused ? 1 : 0));
     if (refused) {
-      QCOMPARE(dialogs_->calls[0].caption, QString("Cost Name Exists"));
-      QCOMPARE(dialogs_->calls[0].text, QString("This cost element name already exists!"));
-      QCOMPARE(dialogs_->calls[0].icon, DialogIcon::Error);
-      QCOMPARE(nameEdit(w)->text(), name);
+      QCOMPARE(dialogs().calls[0].caption, QString("Cost Name Exists"));
+      QCOMPARE(dialogs().calls[0].text, QString("This cost element name already exists!"));
+      QCOMPARE(dialogs().calls[0].icon, DialogIcon::Error);
+      QCOMPARE(edit(w, "ed_name")->text(), name);
     }
   }
 
@@ -155,13 +129,13 @@ class TestCostElementSetup : public QObject {
     // The insert fails after the row went in: the rollback must take it out again.
     sql("CREATE TRIGGER nope AFTER INSERT ON CostElement BEGIN SELECT RAISE(ABORT, 'insert refused'); END");
     TCostElements w;
-    nameEdit(w)->setText("e3");
+    edit(w, "ed_name")->setText("e3");
     w.btn_addClick();
     QCOMPARE(orderedNames(), QStringList({"e1", "e2"}));
-    QCOMPARE(dialogs_->calls.size(), size_t(1));
-    QCOMPARE(dialogs_->calls[0].caption, QString("Error"));
-    QVERIFY(dialogs_->calls[0].text.contains("insert refused"));
-    QCOMPARE(nameEdit(w)->text(), QString("e3"));
+    QCOMPARE(dialogs().calls.size(), size_t(1));
+    QCOMPARE(dialogs().calls[0].caption, QString("Error"));
+    QVERIFY(dialogs().calls[0].text.contains("insert refused"));
+    QCOMPARE(edit(w, "ed_name")->text(), QString("e3"));
     QCOMPARE(gridColumn(w, 1), QStringList({"e1", "e2"}));
   }
 
@@ -193,17 +167,17 @@ class TestCostElementSetup : public QObject {
     TCostElements w;
     setCurrent(w, int(gridColumn(w, 1).indexOf(current)));
     w.CostGridDblClick();
-    dialogs_->answers = {answer};
+    dialogs().answers = {answer};
     w.btn_deleteClick();
 
     QCOMPARE(orderedNames(), expected);
     QCOMPARE(gridColumn(w, 1), expected);
-    const auto q = dialogs_->of("question");
+    const auto q = dialogs().of("question");
     QCOMPARE(q.size(), size_t(1));
     QCOMPARE(q[0].caption, QString("Delete"));
     QCOMPARE(q[0].text, QString("Do you realy want to delete the selected cost element(s)? Data cannot be restored!"));
     QCOMPARE(q[0].icon, DialogIcon::Confirmation);
-    const auto m = dialogs_->of("message");
+    const auto m = dialogs().of("message");
     QCOMPARE(m.size(), size_t(failureShown ? 1 : 0));
     if (failureShown) {
       QCOMPARE(m[0].caption, QString("Delete failure"));
@@ -213,17 +187,35 @@ class TestCostElementSetup : public QObject {
     QCOMPARE(w.EditedID == -1, answer == mrYes);
   }
 
-  void failedDeleteRollsBackTheWhole() {
+  void failedOrderedWriteChangesNothing_data() {
+    QTest::addColumn<int>("row");           // current row
+    QTest::addColumn<QString>("action");    // "delete", "up" or "down"
+    QTest::addColumn<QString>("refusedOn");  // the element whose update the trigger refuses
+    // The second statement of each write fails: the first must come back as well.
+    QTest::newRow("delete: the shift of the later ones") << 0 << "delete" << "e2";
+    QTest::newRow("down: the moved element") << 0 << "down" << "e1";
+    QTest::newRow("up: the moved element") << 1 << "up" << "e2";
+  }
+  void failedOrderedWriteChangesNothing() {
+    QFETCH(int, row);
+    QFETCH(QString, action);
+    QFETCH(QString, refusedOn);
     seed({"e1", "e2", "e3"});
-    // The shift of the later elements fails: the delete must come back as well.
-    sql("CREATE TRIGGER nope BEFORE UPDATE ON CostElement BEGIN SELECT RAISE(ABORT, 'shift refused'); END");
+    // A trigger takes no bound parameters; the name is one of the fixed names above.
+    sql("CREATE TRIGGER nope BEFORE UPDATE ON CostElement WHEN OLD.CostElementName='" + refusedOn.toStdString() +
+        "' BEGIN SELECT RAISE(ABORT, 'update refused'); END");
     TCostElements w;
-    setCurrent(w, 0);
-    dialogs_->answers = {mrYes};
-    w.btn_deleteClick();
+    setCurrent(w, row);
+    dialogs().answers = {mrYes};
+    if (action == "delete") w.btn_deleteClick();
+    if (action == "up") w.btn_upClick();
+    if (action == "down") w.btn_downClick();
     QCOMPARE(orderedNames(), QStringList({"e1", "e2", "e3"}));
-    QCOMPARE(dialogs_->of("message").size(), size_t(1));
-    QVERIFY(dialogs_->of("message")[0].text.contains("shift refused"));
+    QCOMPARE(gridColumn(w, 1), QStringList({"e1", "e2", "e3"}));
+    const auto m = dialogs().of("message");
+    QCOMPARE(m.size(), size_t(1));
+    QCOMPARE(m[0].caption, QString("Error"));
+    QVERIFY(m[0].text.contains("update refused"));
   }
 
   void moves_data() {
@@ -263,7 +255,7 @@ class TestCostElementSetup : public QObject {
     QCOMPARE(gridColumn(w, 0), QStringList({"1", "2", "3", "4", "5"}));
     QCOMPARE(currentName(w), moved);  // the moved element stays current
     QCOMPARE(buttons(w), buttonsAfter);
-    QVERIFY(dialogs_->calls.empty());
+    QVERIFY(dialogs().calls.empty());
   }
 
   void moveWhileSortedByNameFollowsTheOrder() {
@@ -305,24 +297,24 @@ class TestCostElementSetup : public QObject {
     TCostElements w;
     setCurrent(w, 1);
     QCOMPARE(buttons(w), QString("1,0,1"));
-    nameEdit(w)->setText("e3");
+    edit(w, "ed_name")->setText("e3");
     w.btn_addClick();
     QCOMPARE(w.currentRow(), 0);
     QCOMPARE(buttons(w), QString("0,1,1"));
     setCurrent(w, 2);
-    dialogs_->answers = {mrYes};
+    dialogs().answers = {mrYes};
     w.btn_deleteClick();
-    dialogs_->answers = {mrYes};
+    dialogs().answers = {mrYes};
     w.btn_deleteClick();  // the first row is current again
     QCOMPARE(orderedNames(), QStringList({"e2"}));
     QCOMPARE(buttons(w), QString("0,0,1"));
-    dialogs_->answers = {mrYes};
+    dialogs().answers = {mrYes};
     w.btn_deleteClick();
     QCOMPARE(orderedNames(), QStringList());
     QCOMPARE(buttons(w), QString("0,0,0"));
-    dialogs_->answers = {mrYes};
+    dialogs().answers = {mrYes};
     w.btn_deleteClick();  // an empty list: the question, then nothing
-    QCOMPARE(dialogs_->of("question").size(), size_t(4));
+    QCOMPARE(dialogs().of("question").size(), size_t(4));
   }
 
   void moveKeepsTheLoadedRow() {
@@ -331,12 +323,12 @@ class TestCostElementSetup : public QObject {
     setCurrent(w, 0);
     w.CostGridDblClick();
     QCOMPARE(w.EditedID, ids[0]);
-    nameEdit(w)->setText("renamed");
+    edit(w, "ed_name")->setText("renamed");
     setCurrent(w, 2);
     w.btn_upClick();
     QCOMPARE(w.EditedID, ids[0]);
-    QCOMPARE(nameEdit(w)->text(), QString("renamed"));
-    dialogs_->answers = {mrYes};
+    QCOMPARE(edit(w, "ed_name")->text(), QString("renamed"));
+    dialogs().answers = {mrYes};
     w.btn_saveditedClick();
     QCOMPARE(orderedNames(), QStringList({"renamed", "e3", "e2"}));
   }
@@ -346,13 +338,13 @@ class TestCostElementSetup : public QObject {
     TCostElements w;
     setCurrent(w, 1);
     w.CostGridDblClick();
-    QCOMPARE(nameEdit(w)->text(), QString("e2"));
-    nameEdit(w)->setText("e1");
-    dialogs_->answers = {mrYes};
+    QCOMPARE(edit(w, "ed_name")->text(), QString("e2"));
+    edit(w, "ed_name")->setText("e1");
+    dialogs().answers = {mrYes};
     w.btn_saveditedClick();
     QCOMPARE(orderedNames(), QStringList({"e1", "e1"}));
-    QCOMPARE(dialogs_->calls.size(), size_t(1));
-    const auto& c = dialogs_->calls[0];
+    QCOMPARE(dialogs().calls.size(), size_t(1));
+    const auto& c = dialogs().calls[0];
     QCOMPARE(c.caption, QString("Overwrite"));
     QCOMPARE(c.text, QString("Do you realy want to owerwrite this cost name? The action is not reversible and will "
                              "change all effected quote models and quotes."));

@@ -10,19 +10,14 @@
 #include "app/WorkCenters.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/WindowTest.h"
 #include "ui/Help.h"
 #include "ui/TableModel.h"
 
 using namespace orv;
-using test::FakeDialogs;
+using namespace orv::test;
 
 namespace {
-
-void sql(const std::string& statement, const Params& params = {}) {
-  Database db = GlobalSettings.openDatabase();
-  db.exec(statement, params);
-}
 
 qint64 addCenter(const QString& name, const QString& description = {}) {
   Database db = GlobalSettings.openDatabase();
@@ -40,47 +35,12 @@ QStringList tableRows() {
   return out;
 }
 
-QStringList gridColumn(const BaseDataList& w, int column = 0) {
-  QStringList out;
-  const QAbstractItemModel* m = w.grid()->model();
-  for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, column).data().toString();
-  return out;
-}
-
-int rowOf(const BaseDataList& w, const QString& name) { return int(gridColumn(w).indexOf(name)); }
-
-void loadRow(TWorkCenterForm& w, const QString& name) {
-  w.grid()->setCurrentIndex(w.grid()->model()->index(rowOf(w, name), 0));
-  w.CenterGridDblClick();
-}
-
-void selectRows(BaseDataList& w, const QStringList& names) {
-  QItemSelectionModel* sel = w.grid()->selectionModel();
-  sel->clearSelection();
-  for (const QString& n : names)
-    sel->select(w.grid()->model()->index(rowOf(w, n), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
-QLineEdit* edit(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(name); }
-QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(name); }
-
 }  // namespace
 
-class TestWorkCenters : public QObject {
+class TestWorkCenters : public WindowTest {
   Q_OBJECT
-  std::unique_ptr<test::TempDatabase> db_;
-  FakeDialogs* dialogs_ = nullptr;
 
  private slots:
-  void init() {
-    db_ = std::make_unique<test::TempDatabase>();
-    dialogs_ = &FakeDialogs::install();
-  }
-  void cleanup() {
-    FakeDialogs::uninstall();
-    db_.reset();
-  }
-
   void opensWithTheListByNameIgnoringCase() {
     addCenter("beta");
     addCenter("Alpha", "first");
@@ -104,7 +64,7 @@ class TestWorkCenters : public QObject {
     QVERIFY(!button(w, "btn_delete")->autoDefault());
     QCOMPARE(helpKeywordFor(edit(w, "ed_name")), QString("html/CalculationCenters.html#calcname"));
     QCOMPARE(helpKeywordFor(edit(w, "ed_description")), QString("html/CalculationCenters.html"));
-    QVERIFY(dialogs_->calls.empty());
+    QVERIFY(dialogs().calls.empty());
   }
 
   void add_data() {
@@ -136,10 +96,10 @@ class TestWorkCenters : public QObject {
     QCOMPARE(tableRows(), expected);
     QCOMPARE(gridColumn(w).size(), expected.size());
     if (message.isEmpty()) {
-      QVERIFY(dialogs_->calls.empty());
+      QVERIFY(dialogs().calls.empty());
     } else {
-      QCOMPARE(dialogs_->calls.size(), size_t(1));
-      const auto& c = dialogs_->calls[0];
+      QCOMPARE(dialogs().calls.size(), size_t(1));
+      const auto& c = dialogs().calls[0];
       QCOMPARE(c.kind, QString("message"));
       QCOMPARE(c.caption, QString("Calc Center Exists"));
       QCOMPARE(c.text, message);
@@ -195,12 +155,12 @@ class TestWorkCenters : public QObject {
     QCOMPARE(edit(w, "ed_description")->text(), QString("lathe"));
     edit(w, "ed_name")->setText(name);
     edit(w, "ed_description")->setText(description);
-    dialogs_->answers = {answer};
+    dialogs().answers = {answer};
     w.btn_saveditedClick();
 
     QCOMPARE(tableRows(), QStringList({stored, "Milling|mill"}));
-    QCOMPARE(dialogs_->calls.size(), size_t(1));
-    const auto& c = dialogs_->calls[0];
+    QCOMPARE(dialogs().calls.size(), size_t(1));
+    const auto& c = dialogs().calls[0];
     if (!refusal.isEmpty()) {
       QCOMPARE(c.kind, QString("message"));
       QCOMPARE(c.caption, QString("Calc Center Exists"));
@@ -229,7 +189,7 @@ class TestWorkCenters : public QObject {
     edit(w, "ed_name")->setText("Milling");
     w.btn_saveditedClick();
     QCOMPARE(tableRows(), QStringList({"Milling|"}));
-    QVERIFY(dialogs_->calls.empty());
+    QVERIFY(dialogs().calls.empty());
   }
 
   void deleteSelected_data() {
@@ -268,14 +228,14 @@ class TestWorkCenters : public QObject {
     TWorkCenterForm w;
     loadRow(w, "B quote");
     selectRows(w, selected);
-    dialogs_->answers = {answer};
+    dialogs().answers = {answer};
     w.btn_deleteClick();
 
     QStringList names;
     for (const QString& r : tableRows()) names << r.section('|', 0, 0);
     QCOMPARE(names, remaining);
     QCOMPARE(gridColumn(w), remaining);
-    const auto q = dialogs_->of("question");
+    const auto q = dialogs().of("question");
     QCOMPARE(q.size(), size_t(1));
     QCOMPARE(q[0].caption, QString("Delete"));
     QCOMPARE(q[0].text,
@@ -283,7 +243,7 @@ class TestWorkCenters : public QObject {
     QCOMPARE(q[0].icon, DialogIcon::Confirmation);
     QCOMPARE(q[0].buttons[0].caption, QString("No"));
     QVERIFY(q[0].buttons[0].isDefault);
-    const auto m = dialogs_->of("message");
+    const auto m = dialogs().of("message");
     QCOMPARE(m.size(), size_t(failureShown ? 1 : 0));
     if (failureShown) {
       QCOMPARE(m[0].caption, QString("Delete failure"));
@@ -328,9 +288,9 @@ class TestWorkCenters : public QObject {
     TWorkCenterForm w;
     edit(w, "ed_name")->setText("Milling");
     w.btn_addClick();
-    QCOMPARE(dialogs_->calls.size(), size_t(1));
-    QCOMPARE(dialogs_->calls[0].caption, QString("Error"));
-    QVERIFY(dialogs_->calls[0].text.contains("refused by trigger"));
+    QCOMPARE(dialogs().calls.size(), size_t(1));
+    QCOMPARE(dialogs().calls[0].caption, QString("Error"));
+    QVERIFY(dialogs().calls[0].text.contains("refused by trigger"));
     QCOMPARE(gridColumn(w), QStringList({"Turning"}));
     QCOMPARE(edit(w, "ed_name")->text(), QString("Milling"));
   }

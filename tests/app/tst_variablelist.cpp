@@ -12,18 +12,13 @@
 #include "app/variablelist.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/WindowTest.h"
 #include "ui/Help.h"
 
 using namespace orv;
-using test::FakeDialogs;
+using namespace orv::test;
 
 namespace {
-
-void sql(const std::string& statement, const Params& params = {}) {
-  Database db = GlobalSettings.openDatabase();
-  db.exec(statement, params);
-}
 
 qint64 addVariable(const QString& name, int type, const QString& description = {}) {
   Database db = GlobalSettings.openDatabase();
@@ -48,41 +43,14 @@ QStringList tableRows() {
   return out;
 }
 
-QStringList gridColumn(const BaseDataList& w, int column = 0) {
-  QStringList out;
-  const QAbstractItemModel* m = w.grid()->model();
-  for (int r = 0; r < m->rowCount(); ++r) out << m->index(r, column).data().toString();
-  return out;
-}
-
-int rowOf(const BaseDataList& w, const QString& name) { return int(gridColumn(w).indexOf(name)); }
-
-void loadRow(TVarsList& w, const QString& name) {
-  w.grid()->setCurrentIndex(w.grid()->model()->index(rowOf(w, name), 0));
-  w.CenterGridDblClick();
-}
-
-QLineEdit* edit(QWidget& w, const char* name) { return w.findChild<QLineEdit*>(name); }
 QComboBox* typeCombo(QWidget& w) { return w.findChild<QComboBox*>("ed_type"); }
-QPushButton* button(QWidget& w, const char* name) { return w.findChild<QPushButton*>(name); }
 
 }  // namespace
 
-class TestVariableList : public QObject {
+class TestVariableList : public WindowTest {
   Q_OBJECT
-  std::unique_ptr<test::TempDatabase> db_;
-  FakeDialogs* dialogs_ = nullptr;
 
  private slots:
-  void init() {
-    db_ = std::make_unique<test::TempDatabase>();
-    dialogs_ = &FakeDialogs::install();
-  }
-  void cleanup() {
-    FakeDialogs::uninstall();
-    db_.reset();
-  }
-
   void opensWithRateAndManualVariables() {
     addVariable("wage", 0, "per hour");
     addVariable("Area", 1);
@@ -171,11 +139,11 @@ class TestVariableList : public QObject {
     QStringList expected{"Area|m2|1", "Total||2"};
     if (added) expected << QString("%1|%2|%3").arg(name, description).arg(type);
     QCOMPARE(tableRows(), expected);
-    QCOMPARE(dialogs_->calls.size(), size_t(refused ? 1 : 0));
+    QCOMPARE(dialogs().calls.size(), size_t(refused ? 1 : 0));
     if (refused) {
-      QCOMPARE(dialogs_->calls[0].caption, QString("Variable Exists"));
-      QCOMPARE(dialogs_->calls[0].text, QString("This name already exists!"));
-      QCOMPARE(dialogs_->calls[0].icon, DialogIcon::Error);
+      QCOMPARE(dialogs().calls[0].caption, QString("Variable Exists"));
+      QCOMPARE(dialogs().calls[0].text, QString("This name already exists!"));
+      QCOMPARE(dialogs().calls[0].icon, DialogIcon::Error);
     }
     // After an add the type is "Manual Entry" again; a refusal keeps everything.
     QCOMPARE(typeCombo(w)->currentIndex(), added ? 1 : type);
@@ -229,8 +197,8 @@ class TestVariableList : public QObject {
 
     const QStringList rows = tableRows();
     QCOMPARE(rows[loaded == "Rate" ? 0 : 1], stored);
-    QVERIFY(dialogs_->of("question").empty());  // saved without a question
-    const auto m = dialogs_->of("message");
+    QVERIFY(dialogs().of("question").empty());  // saved without a question
+    const auto m = dialogs().of("message");
     QCOMPARE(m.size(), size_t(message.isEmpty() ? 0 : 1));
     if (!message.isEmpty()) {
       QCOMPARE(m[0].caption + "/" + m[0].text, message);
@@ -291,22 +259,20 @@ class TestVariableList : public QObject {
     TVarsList w;
     typeCombo(w)->setCurrentIndex(0);
     edit(w, "ed_name")->setText("typed");
-    QItemSelectionModel* sel = w.grid()->selectionModel();
-    for (const char* n : {"D used", "B free", "A used", "C rate"})
-      sel->select(w.grid()->model()->index(rowOf(w, n), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    dialogs_->answers = {mrYes};
+    selectRows(w, {"D used", "B free", "A used", "C rate"});
+    dialogs().answers = {mrYes};
     w.btn_deleteClick();
 
     QCOMPARE(gridColumn(w), QStringList({"A used", "D used"}));
     QCOMPARE(tableRows(), QStringList({"A used||0", "D used||1"}));
-    const auto q = dialogs_->of("question");
+    const auto q = dialogs().of("question");
     QCOMPARE(q.size(), size_t(1));
     QCOMPARE(q[0].caption, QString("Delete"));
     QCOMPARE(q[0].text, QString("Do you realy want to delete the selected variable(s)? Data cannot be restored!"));
     QCOMPARE(q[0].icon, DialogIcon::Confirmation);
     QCOMPARE(q[0].buttons[0].caption, QString("No"));
     QVERIFY(q[0].buttons[0].isDefault);
-    const auto m = dialogs_->of("message");
+    const auto m = dialogs().of("message");
     QCOMPARE(m.size(), size_t(1));
     QCOMPARE(m[0].caption, QString("Delete failure"));
     QCOMPARE(m[0].text, QString("One or more selected line is used in quote models or quotes and cannot be deleted!"));
