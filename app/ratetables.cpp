@@ -39,9 +39,31 @@ std::optional<double> rateNumber(const QString& text) {
   return v;
 }
 
+constexpr int kNameColumnMaxWidth = 360;
+
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 QChar separator() { return QLatin1Char(decimalSeparator()); }
+
+// Keys that move through the date edit or step it to another whole date: the keyboard's
+// way to choose a date, since typing is dropped.
+bool isDateNavigationKey(int key) {
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
 
 QString valueText(const TRateData& r) {
   return r.ValueIsNull ? QString() : QString::fromStdString(formatNumber(r.Value));
@@ -66,7 +88,8 @@ void UpdateDateTo(Database& db, std::int32_t periodId, const std::string& dateTo
           {{":DateTo", dateTo}, {":ID", periodId}});
 }
 
-// The earliest start of a period of the variable after `date`; empty when none.
+// The earliest start of a period of the variable after `date`; empty when none. Before
+// the first period this is the first start; for a variable without periods it is empty.
 std::string nextRateStart(Database& db, std::int32_t variableId, const std::string& date) {
   auto row = db.queryOne(
       "SELECT Min(VariableTableDateFrom) AS NextDate FROM VariableTable "
@@ -105,7 +128,7 @@ TRateForm::TRateForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
   titles->setStretchLastSection(true);
   for (int c = 1; c < 4; ++c) ui->RateGrid->setColumnWidth(c, 160);
 
-  // The date comes from the calendar only: no typing, no stepping.
+  // The date comes from the calendar, or steps with the arrow keys: no typing.
   ui->RateDate->setDate(QDate::currentDate());
   ui->RateDate->installEventFilter(this);
   if (auto* dateText = ui->RateDate->findChild<QLineEdit*>()) {
@@ -158,7 +181,11 @@ void TRateForm::FillRateTable() {
   rows.reserve(Rates.size());
   for (const TRateData& r : Rates) rows.push_back({r.Name, valueText(r), r.DateFrom, r.DateTo});
   model_->setRows(std::move(rows));
-  if (!Rates.empty()) ui->RateGrid->resizeColumnToContents(0);
+  if (!Rates.empty()) {
+    // A long name must not push the values out of sight; the cell's tooltip shows it whole.
+    ui->RateGrid->resizeColumnToContents(0);
+    ui->RateGrid->setColumnWidth(0, qMin(ui->RateGrid->columnWidth(0), kNameColumnMaxWidth));
+  }
   SelectedRate = -1;
   clearEdit();
 }
@@ -237,7 +264,6 @@ void TRateForm::btn_SaveValueClick() {
   const auto v = rateNumber(typed);
   if (!v) throw ConvertError("\"" + typed.toStdString() + "\" is an invalid float");
   const std::string d = rateDateText().toStdString();
-  const std::string first = GlobalSettings.GetFirstRateDate(r.VariableID);
 
   Database db = GlobalSettings.openDatabase();
   if (r.VariableTableID != 0) {
@@ -251,10 +277,9 @@ void TRateForm::btn_SaveValueClick() {
       split.commit();
     }
   } else {
-    // No period is valid on d: the new one runs up to the next start after d, or
-    // stays open. Before the first period that next start is the first one.
-    const std::string to = first.empty() || first > d ? first : nextRateStart(db, r.VariableID, d);
-    SaveRateValue(db, d, to, r.VariableID, *v);
+    // No period is valid on d: the new one runs up to the next start after d, or stays
+    // open, so that it never ends before it begins.
+    SaveRateValue(db, d, nextRateStart(db, r.VariableID, d), r.VariableID, *v);
   }
   ReadRateTable();
 }
@@ -285,11 +310,9 @@ bool TRateForm::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == ui->RateDate || (dateText_ && watched == dateText_)) {
       switch (event->type()) {
-        case QEvent::KeyPress: {
-          const int key = static_cast<QKeyEvent*>(event)->key();
-          drop = key != Qt::Key_Tab && key != Qt::Key_Backtab;
+        case QEvent::KeyPress:
+          drop = !isDateNavigationKey(static_cast<QKeyEvent*>(event)->key());
           break;
-        }
         case QEvent::Wheel:
         case QEvent::InputMethod:
           drop = true;

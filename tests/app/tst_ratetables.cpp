@@ -117,6 +117,9 @@ class TestRateTables : public QObject {
     QTest::newRow("inside a period with a Null end") << QStringList{"2024-01-01|-|10"} << "2024-03-01" << "-2.5"
                                                      << '.'
                                                      << QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01||-2.5"};
+    QTest::newRow("inside a period without dates: split")
+        << QStringList{"||10"} << "2024-03-01" << "12" << '.'
+        << QStringList{"|2024-03-01|10.0", "2024-03-01||12.0"};
     QTest::newRow("at a period's start: update") << QStringList{"2024-01-01||10"} << "2024-01-01" << "12" << '.'
                                                  << QStringList{"2024-01-01||12.0"};
     QTest::newRow("before the first period") << QStringList{"2024-05-10||7"} << "2024-01-01" << "4" << '.'
@@ -341,14 +344,27 @@ class TestRateTables : public QObject {
     QVERIFY(!w.value->isEnabled() && !w.save->isEnabled());
 
     w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
-    // The date comes from the calendar only.
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    // The date takes no typing and no wheel; the arrow keys step it, as the keyboard's
+    // way to another date.
     const QDate today = w.date->date();
     w.date->setFocus();
     QTest::keyClicks(w.date, "1999");
-    QTest::keyClick(w.date, Qt::Key_Up);
     QTest::keyClick(w.date, Qt::Key_Backspace);
+    QTest::keyClick(w.date, Qt::Key_Delete);
+    QWheelEvent wheel(QPointF(5, 5), w.date->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w.date, &wheel);
     QCOMPARE(w.date->date(), today);
+    QTest::keyClick(w.date, Qt::Key_Up);
+    QVERIFY(w.date->date() != today);
+    QTest::keyClick(w.date, Qt::Key_Down);
+    QCOMPARE(w.date->date(), today);
+    // Tab leaves the grid instead of walking its cells.
+    w.grid->setFocus();
+    w.grid->setCurrentIndex(w.grid->model()->index(0, 0));
+    QTest::keyClick(w.grid, Qt::Key_Tab);
+    QVERIFY(w.close->hasFocus());
     // Neither Esc nor Enter closes the window; "Close" does, with OK.
     QTest::keyClick(&w.form, Qt::Key_Escape);
     QTest::keyClick(&w.form, Qt::Key_Return);
@@ -357,6 +373,10 @@ class TestRateTables : public QObject {
     w.close->click();
     QVERIFY(!w.form.isVisible());
     QCOMPARE(w.form.result(), int(mrOK));
+    // The window's close button cancels.
+    w.form.show();
+    QVERIFY(w.form.close());
+    QCOMPARE(w.form.result(), int(mrCancel));
   }
 };
 
