@@ -4,8 +4,8 @@
 
 namespace orv::schema {
 
-// The statements are stored byte for byte as an older file has them, the TAB
-// characters of QuoteModel included.
+// sqlite_master keeps each statement's text as it was run, so these must stay byte for
+// byte as they are, the TAB characters of QuoteModel included.
 const std::array<TableStatement, 14> kTables{{
     {"WC",
      R"sql(CREATE TABLE "WC" ("WC_ID" INTEGER,"WC_Name" VARCHAR(64),"WC_Description" TEXT,PRIMARY KEY("WC_ID" AUTOINCREMENT));)sql"},
