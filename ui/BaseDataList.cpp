@@ -114,6 +114,17 @@ void BaseDataList::setUpGrid() {
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) { GridTitleClick(column); });
   connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { guarded([&] { currentRowChanged(current.row()); }); });
+  if (setup_.selection == GridSelection::CurrentRow)
+    connect(grid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { markCurrentRow(); });
+}
+
+// Where "Delete Selected" works on the current row, the row stays marked (a Ctrl-click
+// would unmark it).
+void BaseDataList::markCurrentRow() {
+  QItemSelectionModel* sel = grid_->selectionModel();
+  const QModelIndex current = sel->currentIndex();
+  if (current.isValid() && !sel->isRowSelected(current.row()))
+    sel->select(current, QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // ---- the list

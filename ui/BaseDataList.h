@@ -166,6 +166,7 @@ class BaseDataList : public QDialog {
  private:
   void setUpButtons();
   void setUpGrid();
+  void markCurrentRow();
   bool isAtGridEnd(bool forward) const;  // Tab (or Shift-Tab) would wrap around the grid
 
   // The pattern's widgets, found by their names in the form.

@@ -292,6 +292,19 @@ class TestCostElementSetup : public WindowTest {
     QCOMPARE(buttons(w), expected);
   }
 
+  void currentRowStaysMarked() {
+    seed({"e1", "e2", "e3"});
+    TCostElements w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect second = w.grid()->visualRect(w.grid()->model()->index(1, 1));
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, Qt::ControlModifier, second.center());
+    QCOMPARE(w.currentRow(), 1);
+    QVERIFY(w.grid()->selectionModel()->isRowSelected(1));
+    QCOMPARE(w.grid()->selectionModel()->selectedRows().size(), 1);
+  }
+
   void buttonsFollowAfterAddAndDelete() {
     seed({"e1", "e2"});
     TCostElements w;
