@@ -5,7 +5,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
-#include <memory>
 
 #include "app/CostElementSetup.h"
 #include "core/Globals.h"

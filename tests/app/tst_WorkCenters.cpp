@@ -5,14 +5,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
-#include <memory>
 
 #include "app/WorkCenters.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
 #include "ui/Help.h"
-#include "ui/TableModel.h"
 
 using namespace orv;
 using namespace orv::test;

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
-#include <memory>
 
 #include "app/variablelist.h"
 #include "core/Globals.h"
