@@ -77,9 +77,9 @@ struct World {
   }
 };
 
-// The model of the worked example: «Machining» (total «Machining total») with «Material»
+// A two-center model: «Machining» (total «Machining total») with «Material»
 // (result «Material sum») and «Labour» (not in the price), then «Assembly» with «Overhead».
-ModelShape example() {
+ModelShape twoCenterModel() {
   return {{{"Machining", "Material", "[Weight]*[Steel price]", true, {"Material sum"}},
            {"Machining", "Labour", "[Hours]*[Rate]+{Material sum}", false},
            {"Assembly", "Overhead", "{Machining total}*[Overhead rate]"}},
@@ -159,7 +159,7 @@ class TestBuildQuote : public QObject {
   void getVariableList();
   void checkDuplicate();
 
-  void workedExampleEmissionOrder();
+  void twoCenterModelEmissionOrder();
   void refreshKeepsInputsAndResults();
   void generation_data();
   void generation();
@@ -195,7 +195,7 @@ void TestBuildQuote::checkQuoteModel() {
   QFETCH(QStringList, entries);
   World w;
   const ModelShape shapes[] = {
-      example(),
+      twoCenterModel(),
       {{{"A", "X", "1"}}, {}, {"B"}},
       {{{"A", "X", ""}, {"A", "Y", std::nullopt}, {"A", "Z", "2"}}},
       {{{"A", "X", "1 + 2"}}},
@@ -277,9 +277,9 @@ void TestBuildQuote::checkDuplicate() {
 
 // ---- Generation
 
-void TestBuildQuote::workedExampleEmissionOrder() {
+void TestBuildQuote::twoCenterModelEmissionOrder() {
   World w;
-  const std::int32_t m = w.build(example());
+  const std::int32_t m = w.build(twoCenterModel());
   const std::int32_t q = w.b.quote(m);
   TQuoteCreator c;
   QVERIFY(generate(q, m, &c));
@@ -325,7 +325,7 @@ void TestBuildQuote::workedExampleEmissionOrder() {
 
 void TestBuildQuote::refreshKeepsInputsAndResults() {
   World w;
-  const std::int32_t m = w.build(example());
+  const std::int32_t m = w.build(twoCenterModel());
   const std::int32_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   fillValues(q);
@@ -344,7 +344,7 @@ void TestBuildQuote::refreshKeepsInputsAndResults() {
   }
 }
 
-// Structures beyond the worked example: expected lines as "<type> <name> @<cost element>".
+// Further model structures: expected lines as "<type> <name> @<cost element>".
 void TestBuildQuote::generation_data() {
   QTest::addColumn<int>("kind");
   QTest::addColumn<QStringList>("lines");
@@ -413,35 +413,35 @@ struct Change {
 
 const std::vector<Change>& changes() {
   static const std::vector<Change> list = {
-      {"unchanged", example(), [](World&, auto, auto&) {},
+      {"unchanged", twoCenterModel(), [](World&, auto, auto&) {},
        {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
         "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
         "cleared 4 Assembly Total", "cleared 5 Price"},
        0},
-      {"variable added", example(),
+      {"variable added", twoCenterModel(),
        [](World& w, auto, auto& p) { w.b.setFormula(p[1], "[Hours]*[Rate]+{Material sum}+[Setup]"); },
        {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
         "new 1 Setup", "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate",
         "kept 3 Overhead", "cleared 4 Assembly Total", "cleared 5 Price"},
        0},
-      {"variable removed", example(), [](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Weight]*2"); },
+      {"variable removed", twoCenterModel(), [](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Weight]*2"); },
        {"kept 1 Weight", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate", "kept 3 Labour",
         "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead", "cleared 4 Assembly Total",
         "cleared 5 Price"},
        1},
-      {"variable moves to an earlier position", example(),
+      {"variable moves to an earlier position", twoCenterModel(),
        [](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Weight]*[Steel price]*[Hours]"); },
        {"kept 1 Weight", "kept 0 Steel price", "new 1 Hours", "kept 3 Material sum", "kept 0 Rate",
         "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
         "cleared 4 Assembly Total", "cleared 5 Price"},
        1},
-      {"calculated variable given later", example(),
+      {"calculated variable given later", twoCenterModel(),
        [](World& w, auto m, auto&) { w.b.calcVariable(m, w.centers["Machining"], w.ces["Labour"], "Labour sum"); },
        {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
         "new 3 Labour sum", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
         "cleared 4 Assembly Total", "cleared 5 Price"},
        1},
-      {"variable type changed", example(),
+      {"variable type changed", twoCenterModel(),
        [](World& w, auto, auto&) {
          w.b.db().exec("UPDATE Variables SET VariableType=0 WHERE VariableName='Weight'");
          w.b.db().exec("UPDATE Quote SET QuoteAdder=1 WHERE QuoteVariableName='Weight'");
@@ -450,7 +450,7 @@ const std::vector<Change>& changes() {
         "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
         "cleared 4 Assembly Total", "cleared 5 Price"},
        0},
-      {"position moved to another center", example(),
+      {"position moved to another center", twoCenterModel(),
        [](World& w, auto, auto& p) {
          w.b.db().exec("UPDATE ModelWC SET ModelWCWCID=:WC, ModelWCOrder=2 WHERE ModelWCID=:ID",
                        {{":WC", w.centers["Assembly"]}, {":ID", p[1]}});
@@ -540,7 +540,7 @@ void TestBuildQuote::modelWithoutPositions() {
   QFETCH(bool, withCenter);
   World w;
   std::vector<std::int32_t> positions;
-  const std::int32_t m = w.build(example(), &positions);
+  const std::int32_t m = w.build(twoCenterModel(), &positions);
   const std::int32_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   fillValues(q);
@@ -574,7 +574,7 @@ void TestBuildQuote::failureRollsBack() {
   QFETCH(bool, refresh);
   World w;
   std::vector<std::int32_t> positions;
-  const std::int32_t m = w.build(example(), &positions);
+  const std::int32_t m = w.build(twoCenterModel(), &positions);
   const std::int32_t q = w.b.quote(m);
   if (refresh) {
     QVERIFY(generate(q, m));
@@ -616,9 +616,9 @@ void TestBuildQuote::failureRollsBack() {
 void TestBuildQuote::calcVariableOfOwnModel() {
   World w;
   // Two models each name a result "Material sum" and a total "Machining total".
-  const std::int32_t first = w.build(example(), nullptr, "First");
+  const std::int32_t first = w.build(twoCenterModel(), nullptr, "First");
   const std::int32_t firstSum = w.vars["Material sum"], firstTotal = w.vars["Machining total"];
-  const std::int32_t second = w.build(example(), nullptr, "Second");
+  const std::int32_t second = w.build(twoCenterModel(), nullptr, "Second");
   const std::int32_t secondSum = w.vars["Material sum"], secondTotal = w.vars["Machining total"];
   QVERIFY(firstSum != secondSum);
 
@@ -651,7 +651,7 @@ void TestBuildQuote::isLineExists() {
   QFETCH(bool, duplicate);
   QFETCH(bool, found);
   World w;
-  const std::int32_t m = w.build(example());
+  const std::int32_t m = w.build(twoCenterModel());
   const std::int32_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   const auto lines = linesOf(q);
