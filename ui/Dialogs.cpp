@@ -1,6 +1,5 @@
 #include "ui/Dialogs.h"
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 

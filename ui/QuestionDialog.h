@@ -8,8 +8,6 @@
 
 #include "ui/Dialogs.h"
 
-class QLabel;
-
 namespace orv {
 
 class QuestionDialog : public QDialog {

@@ -1,7 +1,5 @@
 #include "ui/TableModel.h"
 
-#include <QFont>
-
 namespace orv {
 
 void TableModel::setColumns(std::vector<Column> columns) {
