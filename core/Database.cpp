@@ -118,13 +118,6 @@ const Value& Row::operator[](std::string_view column) const {
   throw DbError("Field not found: \"" + std::string(column) + "\"");
 }
 
-bool Row::has(std::string_view column) const {
-  for (const auto& name : *columns_)
-    if (name.size() == column.size() && strncasecmp(name.data(), column.data(), name.size()) == 0)
-      return true;
-  return false;
-}
-
 // ---- Statement
 
 Statement::Statement(Database& db, std::string_view sql) : db_(&db) {
@@ -248,7 +241,7 @@ Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN"); }
 Transaction::~Transaction() {
   if (!done_) {
     try {
-      db_.handle().exec("ROLLBACK");
+      db_.db_->exec("ROLLBACK");
     } catch (...) {
       // The engine may already have rolled back; nothing more to undo.
     }

@@ -65,7 +65,6 @@ class Row {
   const Value& operator[](std::string_view column) const;
   const Value& at(size_t index) const { return values_.at(index); }
   size_t size() const { return values_.size(); }
-  bool has(std::string_view column) const;
 
   std::string text(std::string_view column) const { return (*this)[column].toText(); }
   std::int64_t integer(std::string_view column) const { return (*this)[column].toInt(); }
@@ -127,7 +126,6 @@ class Database {
   bool tableExists(std::string_view table);
 
   const std::string& path() const { return path_; }
-  SQLite::Database& handle() { return *db_; }
 
  private:
   friend class Statement;
