@@ -69,7 +69,7 @@ void TWMain::bindMenu() {
   open(ui->M_About, &WindowOpeners::about);
   bind(ui->M_CreateDatabase, [this] { M_CreateDatabaseClick(); });
   bind(ui->M_OpenDatabase, [this] { M_OpenDatabaseClick(); });
-  bind(ui->A_OpenHelp, [] { showHelp(QStringLiteral("html/MainPage.html")); });
+  bind(ui->A_OpenHelp, [] { showHelp(QString::fromLatin1(kHelpKeyword)); });
   bind(ui->A_OpenSettingsHelp, [] { showHelp(QStringLiteral("html/Options.html")); });
   bind(ui->A_OpenQuotesHelp, [] { showHelp(QStringLiteral("html/CreateQuote.html")); });
 }
