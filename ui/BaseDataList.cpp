@@ -1,6 +1,5 @@
 #include "ui/BaseDataList.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -324,8 +323,10 @@ bool BaseDataList::isNameTaken(const QString& name, qint64 id) {
 bool BaseDataList::isInUse(const Row& row) { return isIdInUse(row.integer(utf8(setup_.keyField))); }
 
 bool BaseDataList::isIdInUse(qint64 id) {
+  if (setup_.inUseSql.isEmpty()) return false;
+  Database db = GlobalSettings.openDatabase();  // one connection for all of the tests
   for (const QString& sql : setup_.inUseSql)
-    if (returnsRow(sql, {{":id", id}})) return true;
+    if (db.queryOne(utf8(sql), {{":id", id}})) return true;
   return false;
 }
 
