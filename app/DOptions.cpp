@@ -1,7 +1,6 @@
 #include "app/DOptions.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include "core/Globals.h"
 #include "ui/Dialogs.h"
@@ -19,8 +18,8 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
   // 608 wide (set in the form), the height that the content needs; neither changes.
   setFixedHeight(sizeHint().height());
 
-  const QString stored = QString::fromStdString(GlobalSettings.DataBaseDir);
-  ui->ed_FileName->setText(!stored.isEmpty() && QFileInfo(stored).isFile() ? stored : QDir::homePath() + '/');
+  ui->ed_FileName->setText(GlobalSettings.hasDatabaseFile() ? QString::fromStdString(GlobalSettings.DataBaseDir)
+                                                            : QDir::homePath() + '/');
 
   connect(ui->btn_file, &QPushButton::clicked, this, [this] { guarded([this] { btn_fileClick(); }); });
   connect(ui->SaveChanges, &QPushButton::clicked, this, [this] { guarded([this] { SaveChangesClick(); }); });

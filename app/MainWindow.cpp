@@ -24,11 +24,6 @@ const QString kTitle = QStringLiteral("Orvalstrand");
 
 QString currentDatabase() { return QString::fromStdString(GlobalSettings.DataBaseDir); }
 
-bool databaseFileExists() {
-  const QString path = currentDatabase();
-  return !path.isEmpty() && QFileInfo(path).isFile();  // follows symbolic links
-}
-
 }  // namespace
 
 TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TWMain>()) {
@@ -101,8 +96,11 @@ void TWMain::load() {
 }
 
 void TWMain::updateCaption() {
-  setWindowTitle(databaseFileExists() ? kTitle + QStringLiteral(" - ") + QFileInfo(currentDatabase()).fileName()
-                                      : kTitle);
+  if (!GlobalSettings.hasDatabaseFile()) {
+    setWindowTitle(kTitle);
+    return;
+  }
+  setWindowTitle(kTitle + QStringLiteral(" - ") + QFileInfo(currentDatabase()).fileName());
 }
 
 void TWMain::CheckBaseDirs() {
@@ -111,7 +109,7 @@ void TWMain::CheckBaseDirs() {
   GlobalSettings.ReadIni();
   for (;;) {
     updateCaption();
-    if (databaseFileExists()) return;
+    if (GlobalSettings.hasDatabaseFile()) return;
     const int answer = Dialogs().question(
         this, QStringLiteral("File not selected!"),
         QStringLiteral("Database file is not set yet. Do you want to create or set the database file?"),

@@ -1,5 +1,7 @@
 #include "core/Globals.h"
 
+#include <filesystem>
+
 #include "core/IniFile.h"
 
 namespace orv {
@@ -26,6 +28,11 @@ void TGlobals::WriteIni() const {
   ini.writeString(kSection, "DataBaseDir", DataBaseDir);
   ini.writeString(kSection, "QuoteDir", QuoteDir);
   ini.save();
+}
+
+bool TGlobals::hasDatabaseFile() const {
+  std::error_code ec;
+  return !DataBaseDir.empty() && std::filesystem::is_regular_file(DataBaseDir, ec);
 }
 
 bool TGlobals::IsModelUsedInQuotes(std::int32_t modelId) const {

@@ -28,6 +28,8 @@ class TGlobals {
   std::string iniPath() const { return ConfigDir + "Orvalstrand.ini"; }
   // Opens the database file named by DataBaseDir (never creating it).
   Database openDatabase() const { return Database(DataBaseDir); }
+  // True when DataBaseDir names an existing file (a symbolic link is followed).
+  bool hasDatabaseFile() const;
 };
 
 // The one settings object of the process.
