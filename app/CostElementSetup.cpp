@@ -4,21 +4,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/Globals.h"
+#include "core/InUse.h"
+#include "core/OrderedRows.h"
 #include "ui/ErrorReport.h"
 #include "ui_CostElementSetup.h"
 
 namespace orv {
-namespace {
-
-// The element's position; nothing when the row no longer exists.
-std::optional<qint64> orderOf(Database& db, qint64 id) {
-  const auto row = db.queryOne("SELECT CostElementOrder FROM CostElement WHERE CostElementID=:id", {{":id", id}});
-  if (!row) return std::nullopt;
-  return row->integer("CostElementOrder");
-}
-
-}  // namespace
 
 TCostElements::TCostElements(QWidget* parent) : BaseDataList(parent), ui(std::make_unique<Ui::TCostElements>()) {
   ui->setupUi(this);
@@ -39,12 +30,10 @@ TCostElements::TCostElements(QWidget* parent) : BaseDataList(parent), ui(std::ma
   };
   s.selection = GridSelection::CurrentRow;
 
-  // The insert and the delete keep the order and are SaveNewElement and Delete below.
+  // The insert and the delete keep the order and are SaveNew and Delete below.
   s.nameExistsSql = "SELECT 1 FROM CostElement WHERE CostElementName=:name LIMIT 1";
   s.updateSql = "UPDATE CostElement SET CostElementName=:name WHERE CostElementID=:id";
-  s.inUseSql = {"SELECT 1 FROM ModelWC WHERE ModelWCCostElement=:id LIMIT 1",
-                "SELECT 1 FROM Quote WHERE QuoteCEID=:id LIMIT 1",
-                "SELECT 1 FROM CalcVariable WHERE CalcVarCE=:id LIMIT 1"};
+  s.inUse = isCostExists;
 
   s.existsCaption = "Cost Name Exists";
   s.existsText = "This cost element name already exists!";
@@ -56,7 +45,8 @@ TCostElements::TCostElements(QWidget* parent) : BaseDataList(parent), ui(std::ma
   s.closeIsDefaultAndCancel = true;
   s.centerOnScreen = false;
   s.helpKeyword = kHelpKeyword;
-  setUp(ui->CostGrid, std::move(s));
+  setUp({ui->ed_name, nullptr, ui->btn_add, ui->btn_savedited, ui->btn_delete, ui->btn_close, ui->CostGrid},
+        std::move(s));
 }
 
 TCostElements::~TCostElements() = default;
@@ -81,66 +71,41 @@ void TCostElements::CheckMoveButtons() {
   ui->btn_down->setEnabled(order != maxOrder);
 }
 
-void TCostElements::SaveNewElement() {
+void TCostElements::SaveNew(Database& db) {
   const std::string name = ui->ed_name->text().toStdString();
-  writeAndReload([&] {
-    Database db = GlobalSettings.openDatabase();
-    const auto max = db.queryOne("SELECT Max(CostElementOrder) as MaxOrder FROM CostElement");
-    const qint64 order = (max ? max->integer("MaxOrder") : 0) + 1;
-    Transaction t(db);
-    db.exec("INSERT INTO CostElement (CostElementOrder, CostElementName) VALUES (:order, :element)",
-            {{":order", order}, {":element", name}});
-    t.commit();
+  writeAndReload(db, [&] {
+    OrderedRows(db, OrderedList::CostElements)
+        .append("INSERT INTO CostElement (CostElementOrder, CostElementName) VALUES (:Order, :element)",
+                {{":element", name}});
   });
   resetAfterChange(ResetAfter::Add);
 }
 
-void TCostElements::Delete(qint64 id) {
-  Database db = GlobalSettings.openDatabase();
-  const std::optional<qint64> order = orderOf(db, id);
-  if (!order) return;
-  Transaction t(db);
-  db.exec("DELETE FROM CostElement WHERE CostElementID=:costid", {{":costid", id}});
-  db.exec("UPDATE CostElement SET CostElementOrder=CostElementOrder-1 WHERE CostElementOrder>:curorder",
-          {{":curorder", *order}});
-  t.commit();
+void TCostElements::Delete(Database& db, qint64 id) {
+  OrderedRows elements(db, OrderedList::CostElements);
+  if (const auto order = elements.orderOf(id)) elements.removeAt(*order);
 }
 
 void TCostElements::btn_upClick() {
-  guarded([this] { moveElement(-1); });
+  act([this](Database& db) { moveElement(db, -1); });
 }
 
 void TCostElements::btn_downClick() {
-  guarded([this] { moveElement(+1); });
+  act([this](Database& db) { moveElement(db, +1); });
 }
 
 // Exchanges the current element with its neighbour `step` positions away (-1 up, +1
 // down). Without such a neighbour nothing changes, so the order stays 1..N.
-void TCostElements::moveElement(int step) {
+void TCostElements::moveElement(Database& db, int step) {
   const int row = currentRow();
   if (row < 0) return;
   const qint64 id = rows()[size_t(row)].integer("CostElementID");
   writeAndReload(
+      db,
       [&] {
-        Database db = GlobalSettings.openDatabase();
         Transaction t(db);
-        const std::optional<qint64> order = orderOf(db, id);
-        if (!order) return;
-        const qint64 neighbour = *order + step;
-        if (!db.queryOne("SELECT 1 FROM CostElement WHERE CostElementOrder=:curorder", {{":curorder", neighbour}}))
-          return;
-        // The neighbour takes the element's place, then the element takes the neighbour's.
-        if (step > 0) {
-          db.exec("UPDATE CostElement SET CostElementOrder=CostElementOrder-1 WHERE CostElementOrder=:curorder",
-                  {{":curorder", neighbour}});
-          db.exec("UPDATE CostElement SET CostElementOrder=CostElementOrder+1 WHERE CostElementID=:curID",
-                  {{":curID", id}});
-        } else {
-          db.exec("UPDATE CostElement SET CostElementOrder=CostElementOrder+1 WHERE CostElementOrder=:curorder",
-                  {{":curorder", neighbour}});
-          db.exec("UPDATE CostElement SET CostElementOrder=CostElementOrder-1 WHERE CostElementID=:curID",
-                  {{":curID", id}});
-        }
+        OrderedRows elements(db, OrderedList::CostElements);
+        if (const auto order = elements.orderOf(id)) elements.swap(*order, step);
         t.commit();
       },
       id);

@@ -19,21 +19,16 @@ class TCostElements : public BaseDataList {
   explicit TCostElements(QWidget* parent = nullptr);
   ~TCostElements() override;
 
-  void CostGridDblClick() { GridDblClick(); }
-  void CostGridTitleClick(int column) { GridTitleClick(column); }
   // Moves the current element one position up or down; refused without a neighbour.
   void btn_upClick();
   void btn_downClick();
 
-  // True when a model position, a quote line or a calculated variable uses the element.
-  bool isCostExists(qint64 id) { return isIdInUse(id); }
-  // Appends the element named in the name edit at the highest order + 1.
-  void SaveNewElement();
   // Enables up and down for the current row's position.
   void CheckMoveButtons();
 
-  void SaveNew() override { SaveNewElement(); }
-  void Delete(qint64 id) override;
+  // The insert appends the element at the highest order + 1; the delete closes the gap.
+  void SaveNew(Database& db) override;
+  void Delete(Database& db, qint64 id) override;
 
   static constexpr const char* kHelpKeyword = "html/CostElements.html";
 
@@ -41,7 +36,7 @@ class TCostElements : public BaseDataList {
   void currentRowChanged(int row) override;
 
  private:
-  void moveElement(int step);
+  void moveElement(Database& db, int step);
 
   std::unique_ptr<Ui::TCostElements> ui;
 };

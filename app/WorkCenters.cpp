@@ -1,5 +1,6 @@
 #include "app/WorkCenters.h"
 
+#include "core/InUse.h"
 #include "ui/Help.h"
 #include "ui_WorkCenters.h"
 
@@ -29,8 +30,7 @@ TWorkCenterForm::TWorkCenterForm(QWidget* parent)
   s.insertSql = "INSERT INTO WC (WC_Name, WC_Description) VALUES (:name, :description)";
   s.updateSql = "UPDATE WC SET WC_Name=:name, WC_Description=:description WHERE WC_ID=:id";
   s.deleteSql = "DELETE FROM WC WHERE WC_ID=:id";
-  s.inUseSql = {"SELECT 1 FROM QuoteModelSetup WHERE ModelSWCID=:id LIMIT 1",
-                "SELECT 1 FROM Quote WHERE QuoteWCID=:id LIMIT 1"};
+  s.inUse = isWCExists;
 
   s.existsCaption = "Calc Center Exists";
   s.existsText = "This calculation center already exists!";
@@ -40,11 +40,11 @@ TWorkCenterForm::TWorkCenterForm(QWidget* parent)
 
   s.closeIsDefaultAndCancel = true;
   s.helpKeyword = kHelpKeyword;
-  setUp(ui->CenterGrid, std::move(s));
+  setUp({ui->ed_name, ui->ed_description, ui->btn_add, ui->btn_savedited, ui->btn_delete, ui->btn_close,
+         ui->CenterGrid},
+        std::move(s));
 }
 
 TWorkCenterForm::~TWorkCenterForm() = default;
-
-bool TWorkCenterForm::isWCExists(qint64 id) { return isIdInUse(id); }
 
 }  // namespace orv

@@ -17,13 +17,6 @@ class TWorkCenterForm : public BaseDataList {
   explicit TWorkCenterForm(QWidget* parent = nullptr);
   ~TWorkCenterForm() override;
 
-  void CenterGridDblClick() { GridDblClick(); }
-  void CenterGridTitleClick(int column) { GridTitleClick(column); }
-
-  // True when a model structure or a quote line uses the center.
-  bool isWCExists(qint64 id);
-  void SaveNewCenter() { SaveNew(); }
-
   static constexpr const char* kHelpKeyword = "html/CalculationCenters.html";
   static constexpr const char* kNameHelpKeyword = "html/CalculationCenters.html#calcname";
 

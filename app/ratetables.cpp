@@ -24,13 +24,6 @@
 namespace orv {
 namespace {
 
-// The variables of type "Rate Table", each with the period(s) valid on :RateDate.
-constexpr const char* kRatesSql =
-    "SELECT * FROM Variables LEFT JOIN VariableTable ON VariableID=VariableTableVarID "
-    "AND (VariableTableDateFrom<=:RateDate) "
-    "AND (VariableTableDateTo>:RateDate OR VariableTableDateTo ISNULL OR VariableTableDateTo='') "
-    "WHERE VariableType=0 ORDER BY VariableName ASC";
-
 // A rate value: a finite number in the locale format. Infinity and NaN are no rates
 // (SQLite would store NaN as Null).
 std::optional<double> rateNumber(const QString& text) {
@@ -69,38 +62,10 @@ QString valueText(const TRateData& r) {
   return r.ValueIsNull ? QString() : QString::fromStdString(formatNumber(r.Value));
 }
 
-// SaveRateValue: a new period of `variableId` from `from` to `to` (empty: open).
-void SaveRateValue(Database& db, const std::string& from, const std::string& to, std::int32_t variableId,
-                   double value) {
-  db.exec(
-      "INSERT INTO VariableTable (VariableTableDateFrom, VariableTableDateTo, VariableTableVarID, "
-      "VariableTableVarValue) VALUES (:DateFrom, :DateTo, :VarID, :Value)",
-      {{":DateFrom", from}, {":DateTo", to}, {":VarID", variableId}, {":Value", value}});
-}
-
-void UpdateRateValue(Database& db, std::int32_t periodId, double value) {
-  db.exec("UPDATE VariableTable SET VariableTableVarValue=:Value WHERE VariableTableID=:ID",
-          {{":Value", value}, {":ID", periodId}});
-}
-
-void UpdateDateTo(Database& db, std::int32_t periodId, const std::string& dateTo) {
-  db.exec("UPDATE VariableTable SET VariableTableDateTo=:DateTo WHERE VariableTableID=:ID",
-          {{":DateTo", dateTo}, {":ID", periodId}});
-}
-
-// The earliest start of a period of the variable after `date`; empty when none. Before
-// the first period this is the first start; for a variable without periods it is empty.
-std::string nextRateStart(Database& db, std::int32_t variableId, const std::string& date) {
-  auto row = db.queryOne(
-      "SELECT Min(VariableTableDateFrom) AS NextDate FROM VariableTable "
-      "WHERE VariableTableVarID=:VarID AND VariableTableDateFrom>:RateDate",
-      {{":VarID", variableId}, {":RateDate", date}});
-  return row ? row->text("NextDate") : std::string();
-}
-
 }  // namespace
 
-TRateForm::TRateForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TRateForm>()) {
+TRateForm::TRateForm(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TRateForm>()), databasePath_(GlobalSettings.DataBaseDir) {
   ui->setupUi(this);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setHelpKeyword(this, kHelpKeyword);
@@ -157,21 +122,8 @@ TRateForm::~TRateForm() = default;
 QString TRateForm::rateDateText() const { return ui->RateDate->date().toString(QStringLiteral("yyyy-MM-dd")); }
 
 void TRateForm::ReadRateTable() {
-  const std::string d = rateDateText().toStdString();
-  Rates.clear();
-  const Rows rows = GlobalSettings.openDatabase().query(kRatesSql, {{":RateDate", d}});
-  Rates.reserve(rows.size());
-  for (const Row& row : rows) {
-    TRateData r;
-    r.VariableTableID = std::int32_t(row.integer("VariableTableID"));  // 0 when Null
-    r.VariableID = std::int32_t(row.integer("VariableID"));
-    r.Name = QString::fromStdString(row.text("VariableName"));
-    r.DateFrom = QString::fromStdString(row.text("VariableTableDateFrom"));
-    r.DateTo = QString::fromStdString(row.text("VariableTableDateTo"));
-    r.ValueIsNull = row.isNull("VariableTableVarValue");
-    r.Value = row.real("VariableTableVarValue");
-    Rates.push_back(std::move(r));
-  }
+  Database db(databasePath_);
+  Rates = ratesValidOn(db, rateDateText().toStdString());
   FillRateTable();
   ui->RateValue->setEnabled(false);
 }
@@ -179,7 +131,9 @@ void TRateForm::ReadRateTable() {
 void TRateForm::FillRateTable() {
   std::vector<QStringList> rows;
   rows.reserve(Rates.size());
-  for (const TRateData& r : Rates) rows.push_back({r.Name, valueText(r), r.DateFrom, r.DateTo});
+  for (const TRateData& r : Rates)
+    rows.push_back({QString::fromStdString(r.Name), valueText(r), QString::fromStdString(r.DateFrom),
+                    QString::fromStdString(r.DateTo)});
   model_->setRows(std::move(rows));
   if (!Rates.empty()) {
     // A long name must not push the values out of sight; the cell's tooltip shows it whole.
@@ -209,7 +163,7 @@ void TRateForm::RateGridDblClick() {
   if (row < 0 || row >= int(Rates.size())) return;
   SelectedRate = row;
   const TRateData& r = Rates[size_t(row)];
-  ui->RateName->setText(r.Name);
+  ui->RateName->setText(QString::fromStdString(r.Name));
   LastValidValue = valueText(r);
   ui->RateValue->setText(LastValidValue);
   ui->btn_SaveValue->setEnabled(false);
@@ -263,23 +217,9 @@ void TRateForm::btn_SaveValueClick() {
   const QString typed = ui->RateValue->text();
   const auto v = rateNumber(typed);
   if (!v) throw ConvertError("\"" + typed.toStdString() + "\" is an invalid float");
-  const std::string d = rateDateText().toStdString();
-
-  Database db = GlobalSettings.openDatabase();
-  if (r.VariableTableID != 0) {
-    if (r.DateFrom.toStdString() == d) {
-      UpdateRateValue(db, r.VariableTableID, *v);
-    } else {
-      // The shortened period and its successor from d on stand or fall together.
-      Transaction split(db);
-      UpdateDateTo(db, r.VariableTableID, d);
-      SaveRateValue(db, d, r.DateTo.toStdString(), r.VariableID, *v);
-      split.commit();
-    }
-  } else {
-    // No period is valid on d: the new one runs up to the next start after d, or stays
-    // open, so that it never ends before it begins.
-    SaveRateValue(db, d, nextRateStart(db, r.VariableID, d), r.VariableID, *v);
+  {
+    Database db(databasePath_);
+    setRateFrom(db, r, rateDateText().toStdString(), *v);
   }
   ReadRateTable();
 }

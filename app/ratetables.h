@@ -5,9 +5,11 @@
 
 #include <QDialog>
 #include <QString>
-#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "core/RateTable.h"
 
 namespace Ui {
 class TRateForm;
@@ -16,17 +18,6 @@ class TRateForm;
 namespace orv {
 
 class TableModel;
-
-// One row of the rate grid: a rate-table variable and its period valid on the date.
-struct TRateData {
-  QString Name;                      // VariableName
-  std::int32_t VariableTableID = 0;  // the valid period, 0 when there is none
-  std::int32_t VariableID = 0;
-  QString DateFrom;                  // start of the valid period, empty when none
-  QString DateTo;                    // its end, empty when open or none
-  double Value = 0;
-  bool ValueIsNull = true;           // the period's value is Null, or there is no period
-};
 
 class TRateForm : public QDialog {
   Q_OBJECT
@@ -70,6 +61,7 @@ class TRateForm : public QDialog {
   void clearEdit();
 
   std::unique_ptr<Ui::TRateForm> ui;
+  std::string databasePath_;  // the file the window was opened on
   TableModel* model_ = nullptr;
   QObject* dateText_ = nullptr;  // the text part of RateDate
 };

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "core/Globals.h"
+#include "core/InUse.h"
 #include "core/NumberText.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
@@ -57,7 +57,9 @@ TVarsList::TVarsList(QWidget* parent) : BaseDataList(parent), ui(std::make_uniqu
   s.helpKeyword = kHelpKeyword;
 
   ui->ed_type->setCurrentIndex(kManualEntry);
-  setUp(ui->VarsGrid, std::move(s));
+  setUp({ui->ed_name, ui->ed_description, ui->btn_add, ui->btn_savedited, ui->btn_delete, ui->btn_close,
+         ui->VarsGrid},
+        std::move(s));
 }
 
 TVarsList::~TVarsList() = default;
@@ -124,14 +126,14 @@ Params TVarsList::editParams() const {
 
 // ---- the steps
 
-void TVarsList::addAsNew() {
+void TVarsList::addAsNew(Database& db) {
   if (ui->ed_type->currentIndex() < 0) return;  // only the two listed types can be stored
-  BaseDataList::addAsNew();
+  BaseDataList::addAsNew(db);
 }
 
-void TVarsList::saveEdited() {
+void TVarsList::saveEdited(Database& db) {
   if (EditedID < 0) {
-    addAsNew();
+    addAsNew(db);
     return;
   }
   const QString name = ui->ed_name->text();
@@ -139,7 +141,7 @@ void TVarsList::saveEdited() {
   const bool renamed = name != EditedName;
   const bool changed = renamed || (type >= 0 && type != EditedType);
   // Formulas hold the loaded name: it and the type stay while one uses it.
-  if (changed && isVariableNameUsed(EditedName)) {
+  if (changed && isVariableNameUsed(db, EditedName.toStdString())) {
     Dialogs().message(this, QStringLiteral("Variable exist"),
                       QStringLiteral("Variable name already used in models so change cannot be saved"),
                       DialogIcon::Error);
@@ -147,21 +149,13 @@ void TVarsList::saveEdited() {
   }
   if (name.isEmpty()) return;
   // Two variables of one name would make every formula that uses it ambiguous.
-  if (renamed && isNameTaken(name, EditedID)) {
+  if (renamed && isNameTaken(db, name, EditedID)) {
     Dialogs().message(this, setup().existsCaption, setup().renameRefusedText, DialogIcon::Error);
     return;
   }
-  OverWriteAt(EditedID);
+  OverWriteAt(db, EditedID);
 }
 
-bool TVarsList::isInUse(const Row& row) { return isVariableNameUsed(QString::fromStdString(row.text("VariableName"))); }
-
-bool TVarsList::isVariableNameUsed(const QString& name) {
-  Database db = GlobalSettings.openDatabase();
-  return db
-      .queryOne("SELECT 1 FROM ModelWC WHERE instr(lower(ModelWCFormula), lower('[' || :name || ']')) > 0 LIMIT 1",
-                {{":name", name.toStdString()}})
-      .has_value();
-}
+bool TVarsList::isInUse(Database& db, const Row& row) { return isVariableNameUsed(db, row.text("VariableName")); }
 
 }  // namespace orv

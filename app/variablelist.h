@@ -19,8 +19,6 @@ class TVarsList : public BaseDataList {
   explicit TVarsList(QWidget* parent = nullptr);
   ~TVarsList() override;
 
-  void CenterGridDblClick() { GridDblClick(); }
-
   // The name filter for text that arrives other than by typing (pasting): a text with
   // one of the four refused characters gives way to the last valid text.
   void ed_nameChange(const QString& text);
@@ -29,10 +27,6 @@ class TVarsList : public BaseDataList {
   // "Rate Table" for 0, "Manual Entry" for 1, any other value as its number.
   static QString VarSetVariableTypeGetText(const Value& type);
 
-  // True when some model formula holds the name between square brackets (letters
-  // compared without regard to case; "%" and "_" are plain characters).
-  bool isVariableNameUsed(const QString& name);
-  void SaveNewVariable() { SaveNew(); }
 
   QString EditedName;   // the name as loaded by the last double-click
   int EditedType = -1;  // the type as loaded by the last double-click
@@ -43,13 +37,13 @@ class TVarsList : public BaseDataList {
   static constexpr int kManualEntry = 1;
 
  protected:
-  void addAsNew() override;
-  void saveEdited() override;
+  void addAsNew(Database& db) override;
+  void saveEdited(Database& db) override;
   Params editParams() const override;
   void loadRow(const Row& row) override;
   void resetAfterChange(ResetAfter after) override;
   QString cellText(const Row& row, const BaseDataColumn& column) const override;
-  bool isInUse(const Row& row) override;
+  bool isInUse(Database& db, const Row& row) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

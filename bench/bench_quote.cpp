@@ -34,10 +34,10 @@ constexpr int kVariables = 300;
 
 struct Setup {
   std::filesystem::path folder;
-  std::int32_t model = 0;
-  std::int32_t refreshQuote = 0;  // has its lines
-  std::int32_t newQuote = 0;      // lines removed before every run
-  std::int32_t rawQuote = 0;      // the bulk insert's rows
+  std::int64_t model = 0;
+  std::int64_t refreshQuote = 0;  // has its lines
+  std::int64_t newQuote = 0;      // lines removed before every run
+  std::int64_t rawQuote = 0;      // the bulk insert's rows
   int lines = 0;                  // lines of one quote of the model
 };
 
@@ -55,12 +55,12 @@ void buildModel() {
 
   orv::test::ModelBuilder b;
   orv::Transaction t(b.db());
-  std::vector<std::int32_t> ces;
+  std::vector<std::int64_t> ces;
   for (int p = 0; p < kPositions; ++p) ces.push_back(b.costElement(name("Cost ", p)));
   for (int v = 0; v < kVariables; ++v) b.variable(name("Var ", v), v % 2);
   setup.model = b.model("Bench");
   for (int c = 0; c < kCenters; ++c) {
-    const std::int32_t wc = b.center(name("Center ", c));
+    const std::int64_t wc = b.center(name("Center ", c));
     b.modelCenter(setup.model, wc);
     for (int p = 0; p < kPositions; ++p) {
       // «[Var a]*[Var b]+[Var c]»: 60 distinct variables per center.
@@ -79,7 +79,7 @@ void buildModel() {
   t.commit();
 }
 
-void removeLines(std::int32_t quote) {
+void removeLines(std::int64_t quote) {
   orv::GlobalSettings.openDatabase().exec("DELETE FROM Quote WHERE QuoteSetupID=:Q", {{":Q", quote}});
 }
 
@@ -90,10 +90,11 @@ double timed(F&& f) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool generate(std::int32_t quote) {
+bool generate(std::int64_t quote) {
   orv::TQuoteCreator creator;
   creator.Init(setup.model);
-  return creator.SaveQuoteVariables(quote, setup.model);
+  orv::Database db = orv::GlobalSettings.openDatabase();
+  return creator.SaveQuoteVariables(db, quote, setup.model);
 }
 
 void BM_Generate(benchmark::State& state) {

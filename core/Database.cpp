@@ -236,20 +236,34 @@ bool Database::tableExists(std::string_view table) {
 
 // ---- Transaction
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN"); }
+bool Database::inTransaction() const { return sqlite3_get_autocommit(db_->getHandle()) == 0; }
+
+Transaction::Transaction(Database& db) : db_(db) {
+  if (!db_.inTransaction()) {
+    db_.exec("BEGIN");
+    return;
+  }
+  savepoint_ = "orv_" + std::to_string(++db_.savepoints_);
+  db_.exec("SAVEPOINT " + savepoint_);
+}
 
 Transaction::~Transaction() {
-  if (!done_) {
-    try {
+  if (!savepoint_.empty()) --db_.savepoints_;
+  if (done_) return;
+  try {
+    if (savepoint_.empty()) {
       db_.db_->exec("ROLLBACK");
-    } catch (...) {
-      // The engine may already have rolled back; nothing more to undo.
+    } else {
+      db_.db_->exec("ROLLBACK TO " + savepoint_);
+      db_.db_->exec("RELEASE " + savepoint_);
     }
+  } catch (...) {
+    // The engine may already have rolled back; nothing more to undo.
   }
 }
 
 void Transaction::commit() {
-  db_.exec("COMMIT");
+  db_.exec(savepoint_.empty() ? std::string("COMMIT") : "RELEASE " + savepoint_);
   done_ = true;
 }
 

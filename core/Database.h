@@ -126,6 +126,8 @@ class Database {
   bool tableExists(std::string_view table);
 
   const std::string& path() const { return path_; }
+  // True while a transaction is open on this connection.
+  bool inTransaction() const;
 
  private:
   friend class Statement;
@@ -135,9 +137,13 @@ class Database {
   Database(const std::string& path, bool create);
   std::string path_;
   std::unique_ptr<SQLite::Database> db_;
+  int savepoints_ = 0;  // savepoint names in use, so nested ones stay distinct
 };
 
 // A write of several statements: rolls back unless committed, the error goes on up.
+// Inside another transaction it becomes a savepoint, so that a table rule that keeps its
+// own writes atomic can also be one step of a larger write: an inner failure undoes only
+// the inner statements, and nothing is final before the outermost commit.
 class Transaction {
  public:
   explicit Transaction(Database& db);
@@ -148,6 +154,7 @@ class Transaction {
 
  private:
   Database& db_;
+  std::string savepoint_;  // empty for the outermost transaction
   bool done_ = false;
 };
 

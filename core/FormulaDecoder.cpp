@@ -4,7 +4,6 @@
 
 #include "core/Database.h"
 #include "core/Errors.h"
-#include "core/Globals.h"
 #include "core/NumberText.h"
 
 namespace orv {
@@ -269,12 +268,12 @@ void TFormulaDecode::DeleteTokens(TStringArray& list, std::size_t index, std::si
   list.erase(list.begin() + static_cast<std::ptrdiff_t>(index), list.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
-TVarInfo TFormulaDecode::VarInfoByName(std::string_view name) const {
+TVarInfo TFormulaDecode::VarInfoByName(Database& db, std::string_view name) {
   TVarInfo info;
-  auto row = GlobalSettings.openDatabase().queryOne("SELECT * FROM Variables WHERE VariableName=:Name",
+  auto row = db.queryOne("SELECT * FROM Variables WHERE VariableName=:Name",
                                                     {{":Name", StripBrackets(name)}});
   if (!row) return info;
-  info.VariableID = static_cast<std::int32_t>(row->integer("VariableID"));
+  info.VariableID = row->integer("VariableID");
   info.VariableName = row->text("VariableName");
   info.VariableDescription = row->text("VariableDescription");
   info.VariableType = static_cast<std::int32_t>(row->integer("VariableType"));

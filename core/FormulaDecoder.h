@@ -21,13 +21,17 @@
 #include "core/DebugTrace.h"
 
 namespace orv {
+class Database;
+}
+
+namespace orv {
 
 // A token list: infix tokens, postfix tokens, and the lists handed to callers.
 using TStringArray = std::vector<std::string>;
 
 // What VarInfoByName returns; the defaults are the "not found" record.
 struct TVarInfo {
-  std::int32_t VariableID = -1;
+  std::int64_t VariableID = -1;
   std::string VariableName = "Missing variable";
   std::string VariableDescription = "Missing variable";
   std::int32_t VariableType = -1;
@@ -35,12 +39,12 @@ struct TVarInfo {
 
 // One variable token used by a model (filled by the quote builder).
 struct TVariables {
-  std::int32_t VariableID = -1;
+  std::int64_t VariableID = -1;
   std::int32_t VariableType = -1;
   std::string Token;  // as written, brackets included
-  std::int32_t ModelID = 0;
-  std::int32_t WCID = 0;
-  std::int32_t CEID = 0;
+  std::int64_t ModelID = 0;
+  std::int64_t WCID = 0;
+  std::int64_t CEID = 0;
 };
 
 class TFormulaDecode {
@@ -82,10 +86,10 @@ class TFormulaDecode {
   // Removes `count` tokens from `index` on (clamped to the list).
   static void DeleteTokens(TStringArray& list, std::size_t index, std::size_t count);
 
-  // Looks up a variable in table Variables of GlobalSettings.DataBaseDir by its name;
-  // one pair of brackets is stripped first; exact, case-sensitive match. Not found gives
-  // the default TVarInfo. Database failures throw DbError.
-  TVarInfo VarInfoByName(std::string_view name) const;
+  // Looks up a variable in table Variables by its name; one pair of brackets is stripped
+  // first; exact, case-sensitive match. Not found gives the default TVarInfo. Database
+  // failures throw DbError.
+  static TVarInfo VarInfoByName(Database& db, std::string_view name);
 };
 
 }  // namespace orv

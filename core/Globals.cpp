@@ -35,22 +35,21 @@ bool TGlobals::hasDatabaseFile() const {
   return !DataBaseDir.empty() && std::filesystem::is_regular_file(DataBaseDir, ec);
 }
 
-bool TGlobals::IsModelUsedInQuotes(std::int32_t modelId) const {
-  return openDatabase()
-      .queryOne("SELECT * FROM Quote LEFT JOIN QuoteSetup ON QuoteSetupID=QS_ID WHERE QS_Model=:ModelID LIMIT 1",
+bool TGlobals::IsModelUsedInQuotes(Database& db, std::int64_t modelId) {
+  return db.queryOne("SELECT * FROM Quote LEFT JOIN QuoteSetup ON QuoteSetupID=QS_ID WHERE QS_Model=:ModelID LIMIT 1",
                 {{":ModelID", modelId}})
       .has_value();
 }
 
-std::string TGlobals::GetFirstRateDate(std::int32_t variableId) const {
-  auto row = openDatabase().queryOne(
+std::string TGlobals::GetFirstRateDate(Database& db, std::int64_t variableId) {
+  auto row = db.queryOne(
       "SELECT Min(VariableTableDateFrom) AS MinDate FROM VariableTable WHERE VariableTableVarID=:VarID",
       {{":VarID", variableId}});
   return row ? row->text("MinDate") : std::string();
 }
 
-std::string TGlobals::GetModelCurrency(std::int32_t modelId) const {
-  auto row = openDatabase().queryOne("SELECT ModelCurrency FROM QuoteModel WHERE ModelID=:ModelID",
+std::string TGlobals::GetModelCurrency(Database& db, std::int64_t modelId) {
+  auto row = db.queryOne("SELECT ModelCurrency FROM QuoteModel WHERE ModelID=:ModelID",
                                      {{":ModelID", modelId}});
   return row ? row->text("ModelCurrency") : std::string();
 }

@@ -21,12 +21,14 @@ class TGlobals {
   // Throws IoError "Could not create directory "<folder>"".
   void WriteIni() const;
 
-  bool IsModelUsedInQuotes(std::int32_t modelId) const;
-  std::string GetFirstRateDate(std::int32_t variableId) const;
-  std::string GetModelCurrency(std::int32_t modelId) const;
+  // The three lookups run on the connection the caller hands down.
+  static bool IsModelUsedInQuotes(Database& db, std::int64_t modelId);
+  static std::string GetFirstRateDate(Database& db, std::int64_t variableId);
+  static std::string GetModelCurrency(Database& db, std::int64_t modelId);
 
   std::string iniPath() const { return ConfigDir + "Orvalstrand.ini"; }
-  // Opens the database file named by DataBaseDir (never creating it).
+  // Opens the database file named by DataBaseDir (never creating it). Windows call this
+  // at their edge, once per user action, and hand the connection down.
   Database openDatabase() const { return Database(DataBaseDir); }
   // True when DataBaseDir names an existing file (a symbolic link is followed).
   bool hasDatabaseFile() const;

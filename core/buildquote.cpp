@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "core/Database.h"
-#include "core/Globals.h"
 
 namespace orv {
 namespace {
@@ -119,7 +118,7 @@ class LineMatcher {
     ids_.reserve(rows.size());
     for (const Row& r : rows) {
       const std::size_t index = ids_.size();
-      ids_.push_back(static_cast<std::int32_t>(r.at(0).toInt()));
+      ids_.push_back(r.at(0).toInt());
       const auto wc = idOf(r.at(1)), ce = idOf(r.at(2)), var = idOf(r.at(3)), type = idOf(r.at(4));
       if (!wc || !ce || !var || !type || kindOf(*type) == LineKind::Other) continue;
       free_[Key{*wc, *ce, *var, kindOf(*type)}].push_back(index);
@@ -127,10 +126,10 @@ class LineMatcher {
     matched_.assign(ids_.size(), false);
   }
 
-  const std::vector<std::int32_t>& ids() const { return ids_; }
+  const std::vector<std::int64_t>& ids() const { return ids_; }
 
   // The id of the first free matching line, now taken; -1 when none is free.
-  std::int32_t take(std::int32_t wc, std::int32_t ce, std::int32_t var, LineKind kind) {
+  std::int64_t take(std::int64_t wc, std::int64_t ce, std::int64_t var, LineKind kind) {
     auto it = free_.find(Key{wc, ce, var, kind});
     if (it == free_.end() || it->second.empty()) return -1;
     const std::size_t index = it->second.front();
@@ -140,8 +139,8 @@ class LineMatcher {
   }
 
   // The ids never taken, in QuoteID order.
-  std::vector<std::int32_t> pending() const {
-    std::vector<std::int32_t> left;
+  std::vector<std::int64_t> pending() const {
+    std::vector<std::int64_t> left;
     for (std::size_t i = 0; i < ids_.size(); ++i)
       if (!matched_[i]) left.push_back(ids_[i]);
     return left;
@@ -149,7 +148,7 @@ class LineMatcher {
 
  private:
   using Key = std::tuple<std::int64_t, std::int64_t, std::int64_t, LineKind>;
-  std::vector<std::int32_t> ids_;
+  std::vector<std::int64_t> ids_;
   std::vector<bool> matched_;
   std::map<Key, std::deque<std::size_t>> free_;
 };
@@ -157,39 +156,39 @@ class LineMatcher {
 // One cost element position of the model. The model query fills the first five
 // fields; the line-generation query fills all.
 struct Position {
-  std::int32_t id = 0;     // ModelWCID
-  std::int32_t model = 0;  // ModelWCModelID
-  std::int32_t wc = 0;
-  std::int32_t ce = 0;
+  std::int64_t id = 0;     // ModelWCID
+  std::int64_t model = 0;  // ModelWCModelID
+  std::int64_t wc = 0;
+  std::int64_t ce = 0;
   std::string formula;
   bool adder = false;
   std::string name;           // its calculated variable's name, else the cost element's
-  std::int32_t variable = -1; // its calculated variable, or -1
+  std::int64_t variable = -1; // its calculated variable, or -1
   std::string centerName;     // the center's calculated variable's name, else WC_Name + " Total"
-  std::int32_t centerVariable = -1;
+  std::int64_t centerVariable = -1;
 };
 
 Position positionOf(const Row& r) {
   Position p;
-  p.id = static_cast<std::int32_t>(r.integer("ModelWCID"));
-  p.model = static_cast<std::int32_t>(r.integer("ModelWCModelID"));
-  p.wc = static_cast<std::int32_t>(r.integer("ModelWCWCID"));
-  p.ce = static_cast<std::int32_t>(r.integer("ModelWCCostElement"));
+  p.id = r.integer("ModelWCID");
+  p.model = r.integer("ModelWCModelID");
+  p.wc = r.integer("ModelWCWCID");
+  p.ce = r.integer("ModelWCCostElement");
   p.formula = r.text("ModelWCFormula");
   return p;
 }
 
 // The rows of the model query that are positions (a center without positions has none).
-std::vector<Position> readModelPositions(Database& db, std::int32_t modelId) {
+std::vector<Position> readModelPositions(Database& db, std::int64_t modelId) {
   std::vector<Position> positions;
   for (const Row& r : db.query(kModelQuery, {{":ModelID", modelId}}))
     if (!r.isNull("ModelWCID")) positions.push_back(positionOf(r));
   return positions;
 }
 
-std::vector<Position> readPositions(Database& db, std::int32_t modelId) {
+std::vector<Position> readPositions(Database& db, std::int64_t modelId) {
   std::vector<Position> positions;
-  std::set<std::int32_t> seen;
+  std::set<std::int64_t> seen;
   for (const Row& r : db.query(kLineQuery, {{":ModelID", modelId}})) {
     // A position comes once, with the first of its rows: further rows are further
     // links to calculated variables (or a center listed twice in the model).
@@ -198,13 +197,13 @@ std::vector<Position> readPositions(Database& db, std::int32_t modelId) {
     p.adder = r.integer("ModelWCisAdder") != 0;
     if (!r.isNull("CEVariableName")) {
       p.name = r.text("CEVariableName");
-      p.variable = static_cast<std::int32_t>(r.integer("CEVariableID"));
+      p.variable = r.integer("CEVariableID");
     } else {
       p.name = r.text("CostElementName");
     }
     if (!r.isNull("WCVariableName")) {
       p.centerName = r.text("WCVariableName");
-      p.centerVariable = static_cast<std::int32_t>(r.integer("WCVariableID"));
+      p.centerVariable = r.integer("WCVariableID");
     } else {
       p.centerName = r.text("WC_Name") + " Total";
     }
@@ -216,7 +215,7 @@ std::vector<Position> readPositions(Database& db, std::int32_t modelId) {
 // Writes the lines of one quote in emission order, numbering them from 1.
 class LineWriter {
  public:
-  LineWriter(Database& db, std::int32_t quoteId, LineMatcher& matcher)
+  LineWriter(Database& db, std::int64_t quoteId, LineMatcher& matcher)
       : quote_(quoteId),
         matcher_(matcher),
         insertInput_(db.prepare(kInsertInput)),
@@ -229,7 +228,7 @@ class LineWriter {
         updatePrice_(db.prepare(kUpdatePrice)) {}
 
   void input(const Position& p, const TVariables& v) {
-    const std::int32_t id = matcher_.take(p.wc, p.ce, v.VariableID, LineKind::Input);
+    const std::int64_t id = matcher_.take(p.wc, p.ce, v.VariableID, LineKind::Input);
     const std::string name = TFormulaDecode::StripBrackets(v.Token);
     ++order_;
     if (id < 0) {
@@ -244,7 +243,7 @@ class LineWriter {
   }
 
   void result(const Position& p) {
-    const std::int32_t id = matcher_.take(p.wc, p.ce, p.variable, LineKind::Result);
+    const std::int64_t id = matcher_.take(p.wc, p.ce, p.variable, LineKind::Result);
     ++order_;
     if (id < 0) {
       insertResult_.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", p.ce)
@@ -258,7 +257,7 @@ class LineWriter {
 
   // The total of the center of `p` (its last position); `last` for the model's last center.
   void total(const Position& p, bool last) {
-    const std::int32_t id = matcher_.take(p.wc, -1, p.centerVariable, LineKind::Total);
+    const std::int64_t id = matcher_.take(p.wc, -1, p.centerVariable, LineKind::Total);
     ++order_;
     if (id < 0) {
       Statement& st = last ? insertResult_ : insertTotal_;
@@ -277,7 +276,7 @@ class LineWriter {
   }
 
   void price() {
-    const std::int32_t id = matcher_.take(-1, -1, -1, LineKind::Price);
+    const std::int64_t id = matcher_.take(-1, -1, -1, LineKind::Price);
     ++order_;
     if (id < 0) {
       insertResult_.bind(":SetupID", quote_).bind(":WCID", -1).bind(":CEID", -1).bind(":QVar", -1)
@@ -290,7 +289,7 @@ class LineWriter {
   }
 
  private:
-  std::int32_t quote_;
+  std::int64_t quote_;
   LineMatcher& matcher_;
   std::int32_t order_ = 0;
   Statement insertInput_, updateInput_, insertResult_, updateResult_, insertTotal_, updateTotal_,
@@ -299,27 +298,26 @@ class LineWriter {
 
 // VariableID and VariableType by name, as the lookup by name answers them (the first
 // row with that exact name), read in one pass instead of one query per token.
-using VariableIndex = std::unordered_map<std::string, std::pair<std::int32_t, std::int32_t>>;
+using VariableIndex = std::unordered_map<std::string, std::pair<std::int64_t, std::int32_t>>;
 
 VariableIndex readVariables(Database& db) {
   VariableIndex index;
   for (const Row& r : db.query("SELECT VariableID, VariableName, VariableType FROM Variables "
                                "WHERE typeof(VariableName)='text' ORDER BY VariableID ASC"))
-    index.try_emplace(r.at(1).toText(), static_cast<std::int32_t>(r.at(0).toInt()),
-                      static_cast<std::int32_t>(r.at(2).toInt()));
+    index.try_emplace(r.at(1).toText(), r.at(0).toInt(), static_cast<std::int32_t>(r.at(2).toInt()));
   return index;
 }
 
 // The variable list of the given positions, and the position each entry belongs to.
 struct VariableListing {
   std::vector<TVariables> list;
-  std::vector<std::int32_t> positions;
+  std::vector<std::int64_t> positions;
 };
 
 VariableListing listVariables(Database& db, const std::vector<Position>& positions) {
   VariableListing out;
   std::optional<VariableIndex> variables;  // read on the first token
-  std::set<std::pair<std::int32_t, std::string>> listed;  // (center, token), as checkDuplicate
+  std::set<std::pair<std::int64_t, std::string>> listed;  // (center, token), as checkDuplicate
   for (const Position& p : positions) {
     TFormulaDecode decoder(p.formula);
     if (!decoder.CheckFormula()) continue;
@@ -345,53 +343,51 @@ VariableListing listVariables(Database& db, const std::vector<Position>& positio
 
 }  // namespace
 
-void TQuoteCreator::Init(std::int32_t modelId) { ModelID = modelId; }
+void TQuoteCreator::Init(std::int64_t modelId) { ModelID = modelId; }
 
-bool TQuoteCreator::checkQuoteModel() {
+bool TQuoteCreator::checkQuoteModel(Database& db) {
   ErrorList.clear();
-  const Rows rows = GlobalSettings.openDatabase().query(kModelQuery, {{":ModelID", ModelID}});
+  const Rows rows = db.query(kModelQuery, {{":ModelID", ModelID}});
   bool complete = !rows.empty();
   for (const Row& r : rows) {
     TQuoteErrorList e;
     e.HasError = !TFormulaDecode(r.text("ModelWCFormula")).CheckFormula();
     e.ErrorKind = e.HasError ? 1 : 0;
     if (e.HasError) complete = false;
-    e.WCID = static_cast<std::int32_t>(r.integer("ModelSWCID"));
+    e.WCID = r.integer("ModelSWCID");
     e.WCName = r.text("WC_Name");
-    e.CEID = static_cast<std::int32_t>(r.integer("ModelWCCostElement"));
+    e.CEID = r.integer("ModelWCCostElement");
     e.CEName = r.text("CostElementName");
     ErrorList.push_back(std::move(e));
   }
   return complete;
 }
 
-void TQuoteCreator::getVariableList() {
-  Database db = GlobalSettings.openDatabase();
+void TQuoteCreator::getVariableList(Database& db) {
   VariableListing listing = listVariables(db, readModelPositions(db, ModelID));
   VariableList = std::move(listing.list);
   VariablePositions = std::move(listing.positions);
 }
 
-bool TQuoteCreator::checkDuplicate(std::int32_t wcId, const std::string& token) const {
+bool TQuoteCreator::checkDuplicate(std::int64_t wcId, const std::string& token) const {
   return std::any_of(VariableList.begin(), VariableList.end(),
                      [&](const TVariables& v) { return v.WCID == wcId && v.Token == token; });
 }
 
-std::int32_t TQuoteCreator::isLineExists(std::int32_t quoteId, std::int32_t wcId, std::int32_t ceId,
-                                         std::int32_t variableId) {
-  const auto row = GlobalSettings.openDatabase().queryOne(
+std::int64_t TQuoteCreator::isLineExists(Database& db, std::int64_t quoteId, std::int64_t wcId,
+                                         std::int64_t ceId, std::int64_t variableId) {
+  const auto row = db.queryOne(
       kFindLine, {{":SetupID", quoteId}, {":WCID", wcId}, {":CEID", ceId}, {":QVar", variableId}});
   if (!row) return -1;
-  const auto id = static_cast<std::int32_t>(row->at(0).toInt());
+  const std::int64_t id = row->at(0).toInt();
   auto it = std::find(PendingLineIDs.begin(), PendingLineIDs.end(), id);
   if (it == PendingLineIDs.end()) return -1;
   PendingLineIDs.erase(it);
   return id;
 }
 
-bool TQuoteCreator::SaveQuoteVariables(std::int32_t quoteId, std::int32_t modelId) {
+bool TQuoteCreator::SaveQuoteVariables(Database& db, std::int64_t quoteId, std::int64_t modelId) {
   // Everything is read and materialised before the write starts.
-  Database db = GlobalSettings.openDatabase();
   const std::vector<Position> positions = readPositions(db, modelId);
   // The line-generation query holds the same positions in the same order as the model
   // query, so for the model given to Init it serves the variable list too.
@@ -404,7 +400,7 @@ bool TQuoteCreator::SaveQuoteVariables(std::int32_t quoteId, std::int32_t modelI
   if (positions.empty()) return false;
 
   // Input lines of each position: the entries of the variable list first used there.
-  std::unordered_map<std::int32_t, std::vector<std::size_t>> inputsAt;
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> inputsAt;
   for (std::size_t i = 0; i < VariableList.size(); ++i)
     if (VariableList[i].VariableType != 2) inputsAt[VariablePositions[i]].push_back(i);
 
@@ -422,7 +418,7 @@ bool TQuoteCreator::SaveQuoteVariables(std::int32_t quoteId, std::int32_t modelI
     writer.price();
 
     Statement remove = db.prepare(kDeleteLine);
-    for (std::int32_t id : matcher.pending()) remove.bind(":QuoteID", id).exec();
+    for (std::int64_t id : matcher.pending()) remove.bind(":QuoteID", id).exec();
   }
   transaction.commit();
   PendingLineIDs = matcher.pending();

@@ -18,34 +18,35 @@ struct TQuoteErrorList {
   bool HasError = false;      // the formula fails the shape check
   std::int32_t ErrorKind = 0; // 0 passes, 1 fails
   std::string WCName;
-  std::int32_t WCID = 0;
+  std::int64_t WCID = 0;
   std::string CEName;         // empty for a center without positions
-  std::int32_t CEID = 0;      // 0 for a center without positions
+  std::int64_t CEID = 0;      // 0 for a center without positions
 };
 
+// Every step runs on the connection the caller hands down.
 class TQuoteCreator {
  public:
-  std::int32_t ModelID = 0;
+  std::int64_t ModelID = 0;
   // While a quote is refreshed: the ids of its existing lines not yet matched. After
   // SaveQuoteVariables: the ids of the lines it deleted (after a false result: all of
   // the quote's lines, none of them touched).
-  std::vector<std::int32_t> PendingLineIDs;
+  std::vector<std::int64_t> PendingLineIDs;
   std::vector<TQuoteErrorList> ErrorList;   // filled by checkQuoteModel
   std::vector<TVariables> VariableList;     // filled by getVariableList
 
   // Sets the model; touches no database.
-  void Init(std::int32_t modelId);
+  void Init(std::int64_t modelId);
 
   // True when the model has at least one row and every position's formula has a valid
   // shape. Replaces ErrorList, one entry per row of the model query.
-  bool checkQuoteModel();
+  bool checkQuoteModel(Database& db);
 
   // Replaces VariableList: each variable token once per center, under the first
   // position of that center (in model order) whose formula passes the check and uses it.
-  void getVariableList();
+  void getVariableList(Database& db);
 
   // True when VariableList holds `token` (byte for byte) for center `wcId`.
-  bool checkDuplicate(std::int32_t wcId, const std::string& token) const;
+  bool checkDuplicate(std::int64_t wcId, const std::string& token) const;
 
   // Generates the lines of quote `quoteId` from the model, or brings its existing lines
   // in line with the model: matching lines keep their id (and, for input and result
@@ -54,17 +55,17 @@ class TQuoteCreator {
   // Returns false, touching nothing, when the model has no cost element position.
   // Everything is written in one transaction; on any failure it is rolled back and the
   // error goes on up, leaving the quote's lines exactly as before.
-  bool SaveQuoteVariables(std::int32_t quoteId, std::int32_t modelId);
+  bool SaveQuoteVariables(Database& db, std::int64_t quoteId, std::int64_t modelId);
 
   // The QuoteID of the first existing line (in QuoteID order) of the quote with this
   // center, cost element and variable, when that line is still in PendingLineIDs; the id
   // is then taken out of the list. Otherwise -1.
-  std::int32_t isLineExists(std::int32_t quoteId, std::int32_t wcId, std::int32_t ceId,
-                            std::int32_t variableId);
+  std::int64_t isLineExists(Database& db, std::int64_t quoteId, std::int64_t wcId, std::int64_t ceId,
+                            std::int64_t variableId);
 
  private:
   // The ModelWCID of the position each VariableList entry belongs to (same index).
-  std::vector<std::int32_t> VariablePositions;
+  std::vector<std::int64_t> VariablePositions;
 };
 
 }  // namespace orv

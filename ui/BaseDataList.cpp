@@ -21,17 +21,8 @@ namespace {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-bool returnsRow(const QString& sql, const Params& params) {
-  Database db = GlobalSettings.openDatabase();
+bool returnsRow(Database& db, const QString& sql, const Params& params) {
   return db.queryOne(utf8(sql), params).has_value();
-}
-
-// The form's widget of the given name; a form without it is a programming error.
-template <class T>
-T* formChild(QWidget* form, const char* name) {
-  T* child = form->findChild<T*>(QString::fromLatin1(name));
-  if (!child) qFatal("%s: the form has no %s", qPrintable(form->objectName()), name);
-  return child;
 }
 
 }  // namespace
@@ -42,23 +33,19 @@ BaseDataList::BaseDataList(QWidget* parent) : QDialog(parent) {
 
 BaseDataList::~BaseDataList() = default;
 
-void BaseDataList::setUp(QTableView* grid, BaseDataSetup setup) {
+void BaseDataList::setUp(const BaseDataWidgets& widgets, BaseDataSetup setup) {
+  w_ = widgets;
+  grid_ = widgets.grid;
   setup_ = std::move(setup);
   listSql_ = setup_.listSql;
-  name_ = formChild<QLineEdit>(this, "ed_name");
-  description_ = findChild<QLineEdit*>(QStringLiteral("ed_description"));
-  add_ = formChild<QPushButton>(this, "btn_add");
-  saveEdited_ = formChild<QPushButton>(this, "btn_savedited");
-  delete_ = formChild<QPushButton>(this, "btn_delete");
-  close_ = formChild<QPushButton>(this, "btn_close");
-  grid_ = grid;
+  databasePath_ = GlobalSettings.DataBaseDir;
   setUpButtons();
   setUpGrid();
   if (!setup_.helpKeyword.isEmpty()) setHelpKeyword(this, setup_.helpKeyword);
 
   EditedID = -1;
-  saveEdited_->setEnabled(setup_.saveEditedEnabledAtOpen);
-  guarded([this] { reload(); });
+  w_.saveEdited->setEnabled(setup_.saveEditedEnabledAtOpen);
+  act([this](Database& db) { reload(db); });
 }
 
 void BaseDataList::setUpButtons() {
@@ -67,12 +54,12 @@ void BaseDataList::setUpButtons() {
     b->setAutoDefault(false);
     b->setDefault(false);
   }
-  if (setup_.closeIsDefaultAndCancel) close_->setDefault(true);
+  if (setup_.closeIsDefaultAndCancel) w_.close->setDefault(true);
 
-  connect(add_, &QPushButton::clicked, this, [this] { btn_addClick(); });
-  connect(saveEdited_, &QPushButton::clicked, this, [this] { btn_saveditedClick(); });
-  connect(delete_, &QPushButton::clicked, this, [this] { btn_deleteClick(); });
-  connect(close_, &QPushButton::clicked, this, [this] { done(setup_.closeResult); });
+  connect(w_.add, &QPushButton::clicked, this, [this] { btn_addClick(); });
+  connect(w_.saveEdited, &QPushButton::clicked, this, [this] { btn_saveditedClick(); });
+  connect(w_.deleteSelected, &QPushButton::clicked, this, [this] { btn_deleteClick(); });
+  connect(w_.close, &QPushButton::clicked, this, [this] { done(setup_.closeResult); });
 }
 
 void BaseDataList::setUpGrid() {
@@ -128,12 +115,8 @@ void BaseDataList::markCurrentRow() {
 
 // ---- the list
 
-void BaseDataList::reload(qint64 currentKey) {
-  Rows rows;
-  {
-    Database db = GlobalSettings.openDatabase();
-    rows = db.query(utf8(listSql_));
-  }
+void BaseDataList::reload(Database& db, qint64 currentKey) {
+  Rows rows = db.query(utf8(listSql_));
   std::vector<QStringList> texts;
   std::vector<qint64> keys;
   texts.reserve(rows.size());
@@ -163,9 +146,9 @@ void BaseDataList::reload(qint64 currentKey) {
   currentRowChanged(currentRow());
 }
 
-void BaseDataList::reloadAfterFailure(qint64 currentKey) noexcept {
+void BaseDataList::reloadAfterFailure(Database& db, qint64 currentKey) noexcept {
   try {
-    reload(currentKey);
+    reload(db, currentKey);
   } catch (...) {
   }
 }
@@ -199,15 +182,15 @@ void BaseDataList::currentRowChanged(int) {}
 // ---- handlers
 
 void BaseDataList::btn_addClick() {
-  guarded([this] { addAsNew(); });
+  act([this](Database& db) { addAsNew(db); });
 }
 
 void BaseDataList::btn_saveditedClick() {
-  guarded([this] { saveEdited(); });
+  act([this](Database& db) { saveEdited(db); });
 }
 
 void BaseDataList::btn_deleteClick() {
-  guarded([this] { deleteSelected(); });
+  act([this](Database& db) { deleteSelected(db); });
 }
 
 void BaseDataList::GridDblClick() {
@@ -223,40 +206,41 @@ void BaseDataList::GridTitleClick(int column) {
     const QString& sql = setup_.columns[size_t(column)].sortSql;
     if (sql.isEmpty()) return;
     listSql_ = sql;
-    reload();
+    Database db = openDatabase();
+    reload(db);
   });
 }
 
 // ---- the steps
 
-void BaseDataList::addAsNew() {
-  const QString name = name_->text();
+void BaseDataList::addAsNew(Database& db) {
+  const QString name = w_.name->text();
   if (name.isEmpty()) return;
-  if (isNameExists(name)) {
+  if (isNameExists(db, name)) {
     Dialogs().message(this, setup_.existsCaption, setup_.existsText, DialogIcon::Error);
     return;
   }
   EditedID = -1;
-  saveEdited_->setEnabled(false);
-  SaveNew();
+  w_.saveEdited->setEnabled(false);
+  SaveNew(db);
 }
 
-void BaseDataList::saveEdited() {
+void BaseDataList::saveEdited(Database& db) {
   if (EditedID < 0) {
-    addAsNew();
+    addAsNew(db);
     return;
   }
-  if (isNameTaken(name_->text(), EditedID)) {
+  if (isNameTaken(db, w_.name->text(), EditedID)) {
     Dialogs().message(this, setup_.existsCaption, setup_.renameRefusedText, DialogIcon::Error);
     return;
   }
   if (!setup_.overwriteText.isEmpty() &&
       askNoYes(this, QStringLiteral("Overwrite"), setup_.overwriteText, DialogIcon::Error) != mrYes)
     return;
-  OverWriteAt(EditedID);
+  OverWriteAt(db, EditedID);
 }
 
-void BaseDataList::deleteSelected() {
+void BaseDataList::deleteSelected(Database& db) {
   if (askNoYes(this, QStringLiteral("Delete"), setup_.deleteText, DialogIcon::Confirmation) != mrYes) return;
   const std::vector<int> selected = selectedRows();
   if (selected.empty()) return;
@@ -266,92 +250,79 @@ void BaseDataList::deleteSelected() {
   try {
     for (int row : selected) {
       const Row& r = rows_[size_t(row)];
-      if (isInUse(r)) {
+      if (isInUse(db, r)) {
         refused = true;
         continue;
       }
-      Delete(r.integer(utf8(setup_.keyField)));
+      Delete(db, r.integer(utf8(setup_.keyField)));
       deleted = true;
     }
   } catch (...) {
     // Deletions before the failure stand: show them, then report the error.
-    if (deleted) reloadAfterFailure();
+    if (deleted) reloadAfterFailure(db);
     throw;
   }
   if (refused)
     Dialogs().message(this, QStringLiteral("Delete failure"), setup_.deleteFailureText, DialogIcon::Information);
-  if (deleted) reload();
+  if (deleted) reload(db);
   resetAfterChange(ResetAfter::Delete);
-  name_->setFocus();
+  w_.name->setFocus();
 }
 
 Params BaseDataList::editParams() const {
-  Params p{{":name", utf8(name_->text())}};
-  if (description_) p.emplace_back(":description", utf8(description_->text()));
+  Params p{{":name", utf8(w_.name->text())}};
+  if (w_.description) p.emplace_back(":description", utf8(w_.description->text()));
   return p;
 }
 
 void BaseDataList::loadRow(const Row& row) {
-  name_->setText(QString::fromStdString(row.text(utf8(setup_.nameField))));
-  if (description_ && !setup_.descriptionField.isEmpty())
-    description_->setText(QString::fromStdString(row.text(utf8(setup_.descriptionField))));
+  w_.name->setText(QString::fromStdString(row.text(utf8(setup_.nameField))));
+  if (w_.description && !setup_.descriptionField.isEmpty())
+    w_.description->setText(QString::fromStdString(row.text(utf8(setup_.descriptionField))));
   EditedID = row.integer(utf8(setup_.keyField));
-  saveEdited_->setEnabled(true);
+  w_.saveEdited->setEnabled(true);
 }
 
 void BaseDataList::resetAfterChange(ResetAfter) {
-  name_->clear();
-  if (description_) description_->clear();
+  w_.name->clear();
+  if (w_.description) w_.description->clear();
   EditedID = -1;
-  saveEdited_->setEnabled(false);
+  w_.saveEdited->setEnabled(false);
   // Where the current row is the selection it stays marked.
   if (setup_.selection == GridSelection::MultiRow) grid_->selectionModel()->clearSelection();
 }
 
 // ---- tests and writes
 
-bool BaseDataList::isNameExists(const QString& name) {
+bool BaseDataList::isNameExists(Database& db, const QString& name) {
   if (setup_.nameExistsSql.isEmpty()) return false;
-  return returnsRow(setup_.nameExistsSql, {{":name", utf8(name)}});
+  return returnsRow(db, setup_.nameExistsSql, {{":name", utf8(name)}});
 }
 
-bool BaseDataList::isNameTaken(const QString& name, qint64 id) {
+bool BaseDataList::isNameTaken(Database& db, const QString& name, qint64 id) {
   if (setup_.nameTakenSql.isEmpty()) return false;
-  return returnsRow(setup_.nameTakenSql, {{":name", utf8(name)}, {":id", id}});
+  return returnsRow(db, setup_.nameTakenSql, {{":name", utf8(name)}, {":id", id}});
 }
 
-bool BaseDataList::isInUse(const Row& row) { return isIdInUse(row.integer(utf8(setup_.keyField))); }
-
-bool BaseDataList::isIdInUse(qint64 id) {
-  if (setup_.inUseSql.isEmpty()) return false;
-  Database db = GlobalSettings.openDatabase();  // one connection for all of the tests
-  for (const QString& sql : setup_.inUseSql)
-    if (db.queryOne(utf8(sql), {{":id", id}})) return true;
-  return false;
+bool BaseDataList::isInUse(Database& db, const Row& row) {
+  return setup_.inUse && setup_.inUse(db, row.integer(utf8(setup_.keyField)));
 }
 
-void BaseDataList::SaveNew() {
-  writeAndReload([this] {
-    Database db = GlobalSettings.openDatabase();
-    db.exec(utf8(setup_.insertSql), editParams());
-  });
+void BaseDataList::SaveNew(Database& db) {
+  writeAndReload(db, [&] { db.exec(utf8(setup_.insertSql), editParams()); });
   resetAfterChange(ResetAfter::Add);
 }
 
-void BaseDataList::OverWriteAt(qint64 id) {
-  writeAndReload([this, id] {
+void BaseDataList::OverWriteAt(Database& db, qint64 id) {
+  writeAndReload(db, [&] {
     Params params = editParams();
     params.emplace_back(":id", id);
-    Database db = GlobalSettings.openDatabase();
     db.exec(utf8(setup_.updateSql), params);
   });
   resetAfterChange(ResetAfter::Overwrite);
 }
 
-void BaseDataList::Delete(qint64 id) {
-  Database db = GlobalSettings.openDatabase();
-  db.exec(utf8(setup_.deleteSql), {{":id", id}});
-}
+void BaseDataList::Delete(Database& db, qint64 id) { db.exec(utf8(setup_.deleteSql), {{":id", id}}); }
 
 // ---- the window
 
@@ -396,8 +367,8 @@ void BaseDataList::keyPressEvent(QKeyEvent* event) {
 
 void BaseDataList::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow() && setup_.focusNameOnActivate && name_)
-    name_->setFocus();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && setup_.focusNameOnActivate && w_.name)
+    w_.name->setFocus();
 }
 
 void BaseDataList::showEvent(QShowEvent* event) {

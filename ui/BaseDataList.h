@@ -4,19 +4,22 @@
 // "Add As New", "Save Edited", "Delete Selected", a read-only grid that lists the table,
 // and "Close".
 //
-// A window lays out its own form with the pattern's widgets under their usual names
-// (ed_name, ed_description where it has one, btn_add, btn_savedited, btn_delete,
-// btn_close), hands its grid and a BaseDataSetup (list SQL, columns, statements, texts,
-// close behaviour) to setUp(), and overrides the hooks where it does more than the
-// common pattern. Every statement takes its values as bound parameters; sort orders
-// come only from the fixed list SQL of the columns.
+// A window lays out its own form, hands the pattern's widgets (BaseDataWidgets) and a
+// BaseDataSetup (list SQL, columns, statements, texts, close behaviour) to setUp(), and
+// overrides the hooks where it does more than the common pattern. Every statement takes
+// its values as bound parameters; sort orders come only from the fixed list SQL of the
+// columns. The window keeps the database file it was opened on and opens one connection
+// per user action, which it hands down to the steps.
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "core/Database.h"
+#include "ui/ErrorReport.h"
 #include "ui/ModalResult.h"
 
 class QLineEdit;
@@ -43,6 +46,17 @@ enum class GridSelection {
   CurrentRow,  // the current row is the selection; "Delete Selected" works on it
 };
 
+// The pattern's widgets of a form.
+struct BaseDataWidgets {
+  QLineEdit* name = nullptr;
+  QLineEdit* description = nullptr;  // null where the form has no description
+  QPushButton* add = nullptr;
+  QPushButton* saveEdited = nullptr;
+  QPushButton* deleteSelected = nullptr;
+  QPushButton* close = nullptr;
+  QTableView* grid = nullptr;
+};
+
 struct BaseDataSetup {
   // The list.
   QString listSql;           // the list query when the window opens
@@ -61,7 +75,8 @@ struct BaseDataSetup {
   QString insertSql;
   QString updateSql;
   QString deleteSql;
-  QStringList inUseSql;  // a row is in use when any of them returns a row (:id)
+  // A row whose key this answers true for is in use and is not deleted; empty: never.
+  std::function<bool(Database&, std::int64_t key)> inUse;
 
   // Messages and questions.
   QString existsCaption;      // caption of both name refusals
@@ -95,18 +110,20 @@ class BaseDataList : public QDialog {
   void GridDblClick();              // loads the current row for editing
   void GridTitleClick(int column);  // sorts by the column where it has a sort order
 
-  // The pattern's tests and writes; they throw DbError.
-  virtual bool isNameExists(const QString& name);
-  virtual bool isNameTaken(const QString& name, qint64 id);  // by a row other than `id`
-  virtual bool isInUse(const Row& row);  // by default isIdInUse of the row's key
-  bool isIdInUse(qint64 id);             // any of the in-use queries returns a row
-  virtual void SaveNew();
-  virtual void OverWriteAt(qint64 id);
-  virtual void Delete(qint64 id);
+  // The pattern's tests and writes, on the action's connection; they throw DbError.
+  virtual bool isNameExists(Database& db, const QString& name);
+  virtual bool isNameTaken(Database& db, const QString& name, qint64 id);  // by a row other than `id`
+  virtual bool isInUse(Database& db, const Row& row);  // by default setup().inUse of the row's key
+  virtual void SaveNew(Database& db);
+  virtual void OverWriteAt(Database& db, qint64 id);
+  virtual void Delete(Database& db, qint64 id);
 
   // Reads the list again. The current row becomes the row with key `currentKey`, or
   // the first row when there is none such.
-  void reload(qint64 currentKey = -1);
+  void reload(Database& db, qint64 currentKey = -1);
+
+  // A connection to the file the window was opened on.
+  Database openDatabase() const { return Database(databasePath_); }
 
   // The key of the row loaded by the last double-click; -1 while none is loaded.
   qint64 EditedID = -1;
@@ -124,12 +141,12 @@ class BaseDataList : public QDialog {
 
  protected:
   // Binds the form's widgets, applies the setup and reads the list.
-  void setUp(QTableView* grid, BaseDataSetup setup);
+  void setUp(const BaseDataWidgets& widgets, BaseDataSetup setup);
 
   // The steps behind the handlers; each throws on a database error.
-  virtual void addAsNew();
-  virtual void saveEdited();
-  virtual void deleteSelected();
+  virtual void addAsNew(Database& db);
+  virtual void saveEdited(Database& db);
+  virtual void deleteSelected(Database& db);
 
   // Values of the edits bound into the insert and update (":name", ":description").
   virtual Params editParams() const;
@@ -146,17 +163,27 @@ class BaseDataList : public QDialog {
   // Runs a write, then reads the list again; after a failed write the list is read
   // again as well, so that it shows what the table holds, and the error goes on.
   template <class F>
-  void writeAndReload(F&& write, qint64 currentKey = -1) {
+  void writeAndReload(Database& db, F&& write, qint64 currentKey = -1) {
     try {
       write();
     } catch (...) {
-      reloadAfterFailure(currentKey);
+      reloadAfterFailure(db, currentKey);
       throw;
     }
-    reload(currentKey);
+    reload(db, currentKey);
   }
   // reload() for use while a write's error is on its way up: a failure here is dropped.
-  void reloadAfterFailure(qint64 currentKey = -1) noexcept;
+  void reloadAfterFailure(Database& db, qint64 currentKey = -1) noexcept;
+
+  // Runs one user action on its own connection; an error is reported, and the window
+  // goes on.
+  template <class F>
+  void act(F&& step) {
+    guarded([&] {
+      Database db = openDatabase();
+      step(db);
+    });
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
@@ -169,14 +196,9 @@ class BaseDataList : public QDialog {
   void markCurrentRow();
   bool isAtGridEnd(bool forward) const;  // Tab (or Shift-Tab) would wrap around the grid
 
-  // The pattern's widgets, found by their names in the form.
-  QLineEdit* name_ = nullptr;
-  QLineEdit* description_ = nullptr;  // null where the form has no description
-  QPushButton* add_ = nullptr;
-  QPushButton* saveEdited_ = nullptr;
-  QPushButton* delete_ = nullptr;
-  QPushButton* close_ = nullptr;
+  BaseDataWidgets w_;
   QTableView* grid_ = nullptr;
+  std::string databasePath_;
   BaseDataSetup setup_;
   TableModel* model_ = nullptr;
   QString listSql_;

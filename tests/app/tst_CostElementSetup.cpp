@@ -98,7 +98,7 @@ class TestCostElementSetup : public WindowTest {
     QFETCH(bool, refused);
     seed({"e1", "E2", "e3", "e4", "e5"});
     TCostElements w;
-    if (sortedByName) w.CostGridTitleClick(1);
+    if (sortedByName) w.GridTitleClick(1);
     edit(w, "ed_name")->setText(name);
     w.btn_addClick();
     QCOMPARE(orderedNames(), expected);
@@ -114,12 +114,12 @@ class TestCostElementSetup : public WindowTest {
   void sortingByTitle() {
     seed({"b", "C", "a"});
     TCostElements w;
-    w.CostGridTitleClick(1);  // names without regard to case
+    w.GridTitleClick(1);  // names without regard to case
     QCOMPARE(gridColumn(w, 1), QStringList({"a", "b", "C"}));
     QCOMPARE(gridColumn(w, 0), QStringList({"3", "1", "2"}));
     QCOMPARE(currentName(w), QString("a"));
     QCOMPARE(buttons(w), QString("1,0,1"));
-    w.CostGridTitleClick(0);
+    w.GridTitleClick(0);
     QCOMPARE(gridColumn(w, 1), QStringList({"b", "C", "a"}));
   }
 
@@ -165,7 +165,7 @@ class TestCostElementSetup : public WindowTest {
         {{":id", ids[5]}});
     TCostElements w;
     setCurrent(w, int(gridColumn(w, 1).indexOf(current)));
-    w.CostGridDblClick();
+    w.GridDblClick();
     dialogs().answers = {answer};
     w.btn_deleteClick();
 
@@ -260,7 +260,7 @@ class TestCostElementSetup : public WindowTest {
   void moveWhileSortedByNameFollowsTheOrder() {
     seed({"c", "a", "b"});
     TCostElements w;
-    w.CostGridTitleClick(1);  // a(2) b(3) c(1)
+    w.GridTitleClick(1);  // a(2) b(3) c(1)
     setCurrent(w, 0);         // "a" at order 2
     QCOMPARE(buttons(w), QString("1,1,1"));
     w.btn_upClick();
@@ -333,7 +333,7 @@ class TestCostElementSetup : public WindowTest {
     const auto ids = seed({"e1", "e2", "e3"});
     TCostElements w;
     setCurrent(w, 0);
-    w.CostGridDblClick();
+    w.GridDblClick();
     QCOMPARE(w.EditedID, ids[0]);
     edit(w, "ed_name")->setText("renamed");
     setCurrent(w, 2);
@@ -349,7 +349,7 @@ class TestCostElementSetup : public WindowTest {
     seed({"e1", "e2"});
     TCostElements w;
     setCurrent(w, 1);
-    w.CostGridDblClick();
+    w.GridDblClick();
     QCOMPARE(edit(w, "ed_name")->text(), QString("e2"));
     edit(w, "ed_name")->setText("e1");
     dialogs().answers = {mrYes};

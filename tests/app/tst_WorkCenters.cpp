@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include "app/WorkCenters.h"
+#include "core/InUse.h"
+#include "core/Globals.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
@@ -255,10 +257,10 @@ class TestWorkCenters : public WindowTest {
 
   void inUseTestAsksModelStructuresAndQuotes() {
     const qint64 a = addCenter("A");
-    TWorkCenterForm w;
-    QVERIFY(!w.isWCExists(a));
+    Database db = GlobalSettings.openDatabase();
+    QVERIFY(!isWCExists(db, a));
     sql("INSERT INTO Quote (QuoteSetupID, QuoteWCID) VALUES (1, :id)", {{":id", a}});
-    QVERIFY(w.isWCExists(a));
+    QVERIFY(isWCExists(db, a));
   }
 
   void sortingByTitleLastsForTheWindow() {
@@ -267,15 +269,15 @@ class TestWorkCenters : public WindowTest {
     addCenter("a", "2");
     TWorkCenterForm w;
     QCOMPARE(gridColumn(w), QStringList({"a", "b", "C"}));
-    w.CenterGridTitleClick(0);  // with case: capitals first
+    w.GridTitleClick(0);  // with case: capitals first
     QCOMPARE(gridColumn(w), QStringList({"C", "a", "b"}));
-    w.CenterGridTitleClick(1);
+    w.GridTitleClick(1);
     QCOMPARE(gridColumn(w), QStringList({"C", "a", "b"}));
     edit(w, "ed_name")->setText("d");
     edit(w, "ed_description")->setText("0");
     w.btn_addClick();
     QCOMPARE(gridColumn(w), QStringList({"d", "C", "a", "b"}));
-    w.CenterGridTitleClick(7);  // no such column: nothing
+    w.GridTitleClick(7);  // no such column: nothing
     QCOMPARE(gridColumn(w), QStringList({"d", "C", "a", "b"}));
     QVERIFY(w.listSql().startsWith("select * from WC order by WC_Description"));
   }

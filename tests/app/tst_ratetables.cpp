@@ -78,7 +78,7 @@ struct Window {
   void setDate(const QString& iso) { date->setDate(QDate::fromString(iso, Qt::ISODate)); }
   int rowOf(const QString& rateName) const {
     for (size_t i = 0; i < form.Rates.size(); ++i)
-      if (form.Rates[i].Name == rateName) return int(i);
+      if (QString::fromStdString(form.Rates[i].Name) == rateName) return int(i);
     return -1;
   }
   QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }

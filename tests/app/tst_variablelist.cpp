@@ -9,6 +9,8 @@
 #include <QtTest>
 
 #include "app/variablelist.h"
+#include "core/InUse.h"
+#include "core/Globals.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
@@ -242,8 +244,8 @@ class TestVariableList : public WindowTest {
       sql("INSERT INTO ModelWC (ModelWCModelID, ModelWCFormula) VALUES (1, NULL)");
     else
       addFormula(formula);
-    TVarsList w;
-    QCOMPARE(w.isVariableNameUsed(name), used);
+    Database db = GlobalSettings.openDatabase();
+    QCOMPARE(isVariableNameUsed(db, name.toStdString()), used);
   }
 
   void deleteSelectedMixed() {

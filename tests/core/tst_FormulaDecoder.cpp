@@ -405,14 +405,14 @@ class TestFormulaDecoder : public QObject {
               {{":N", s.name}, {":D", s.description}, {":T", s.type}});
       ids.push_back(db.lastInsertId());
     }
-    const TVarInfo info = TFormulaDecode().VarInfoByName(name.toStdString());
+    const TVarInfo info = TFormulaDecode::VarInfoByName(db, name.toStdString());
     if (id < 0) {
-      QCOMPARE(info.VariableID, -1);
+      QCOMPARE(info.VariableID, std::int64_t(-1));
       QCOMPARE(info.VariableName, std::string("Missing variable"));
       QCOMPARE(info.VariableDescription, std::string("Missing variable"));
       QCOMPARE(info.VariableType, -1);
     } else {
-      QCOMPARE(std::int64_t(info.VariableID), ids[static_cast<std::size_t>(id)]);
+      QCOMPARE(info.VariableID, ids[static_cast<std::size_t>(id)]);
       QCOMPARE(info.VariableName, std::string(seeds[id].name));
       QCOMPARE(info.VariableDescription, std::string(seeds[id].description));
       QCOMPARE(info.VariableType, seeds[id].type);

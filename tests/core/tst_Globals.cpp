@@ -130,25 +130,24 @@ class TestGlobals : public QObject {
     db.exec("INSERT INTO VariableTable (VariableTableDateFrom, VariableTableVarID, VariableTableVarValue) "
             "VALUES ('2024-03-01', 7, 1), ('2023-12-15', 7, 2), ('2020-01-01', 8, 3)");
 
-    QVERIFY(!GlobalSettings.IsModelUsedInQuotes(1));
-    QVERIFY(!GlobalSettings.IsModelUsedInQuotes(-1));
+    QVERIFY(!TGlobals::IsModelUsedInQuotes(db, 1));
+    QVERIFY(!TGlobals::IsModelUsedInQuotes(db, -1));
     db.exec("INSERT INTO Quote (QuoteSetupID, QuoteVarType) VALUES (1, 5)");
-    QVERIFY(GlobalSettings.IsModelUsedInQuotes(1));
-    QVERIFY(!GlobalSettings.IsModelUsedInQuotes(2));
+    QVERIFY(TGlobals::IsModelUsedInQuotes(db, 1));
+    QVERIFY(!TGlobals::IsModelUsedInQuotes(db, 2));
 
-    QCOMPARE(GlobalSettings.GetFirstRateDate(7), std::string("2023-12-15"));
-    QCOMPARE(GlobalSettings.GetFirstRateDate(9), std::string());
+    QCOMPARE(TGlobals::GetFirstRateDate(db, 7), std::string("2023-12-15"));
+    QCOMPARE(TGlobals::GetFirstRateDate(db, 9), std::string());
 
-    QCOMPARE(GlobalSettings.GetModelCurrency(1), std::string("EUR"));
-    QCOMPARE(GlobalSettings.GetModelCurrency(2), std::string());
-    QCOMPARE(GlobalSettings.GetModelCurrency(99), std::string());
+    QCOMPARE(TGlobals::GetModelCurrency(db, 1), std::string("EUR"));
+    QCOMPARE(TGlobals::GetModelCurrency(db, 2), std::string());
+    QCOMPARE(TGlobals::GetModelCurrency(db, 99), std::string());
   }
 
-  void lookupOnMissingFileCreatesNothing() {
+  void openingAMovedDatabaseCreatesNothing() {
     test::TempDatabase env(false);
     GlobalSettings.DataBaseDir = env.path("moved.db");
-    QVERIFY_THROWS_EXCEPTION(DbError, GlobalSettings.GetModelCurrency(1));
-    QVERIFY_THROWS_EXCEPTION(DbError, GlobalSettings.IsModelUsedInQuotes(1));
+    QVERIFY_THROWS_EXCEPTION(DbError, GlobalSettings.openDatabase());
     QVERIFY(!std::filesystem::exists(GlobalSettings.DataBaseDir));
   }
 };

@@ -43,32 +43,32 @@ struct ModelShape {
 struct World {
   TempDatabase tmp;
   ModelBuilder b;
-  std::map<std::string, std::int32_t> centers, ces, vars;
+  std::map<std::string, std::int64_t> centers, ces, vars;
 
   World() {
     for (auto name : {"Steel price", "Rate", "Overhead rate"}) vars[name] = b.rateVariable(name);
     for (auto name : {"Weight", "Hours", "a", "b", "c", "Setup", "rate"}) vars[name] = b.manualVariable(name);
   }
-  std::int32_t center(const std::string& name) {
+  std::int64_t center(const std::string& name) {
     if (!centers.count(name)) centers[name] = b.center(name);
     return centers[name];
   }
-  std::int32_t ce(const std::string& name) {
+  std::int64_t ce(const std::string& name) {
     if (!ces.count(name)) ces[name] = b.costElement(name);
     return ces[name];
   }
 
   // Builds the model; returns its id and the ids of its positions in order.
-  std::int32_t build(const ModelShape& shape, std::vector<std::int32_t>* positions = nullptr,
+  std::int64_t build(const ModelShape& shape, std::vector<std::int64_t>* positions = nullptr,
                      const std::string& name = "Model") {
-    const std::int32_t m = b.model(name);
+    const std::int64_t m = b.model(name);
     std::vector<std::string> order;
     for (const Pos& p : shape.positions)
       if (std::find(order.begin(), order.end(), p.center) == order.end()) order.push_back(p.center);
     for (const auto& c : shape.emptyCenters) order.push_back(c);
     for (const auto& c : order) b.modelCenter(m, center(c));
     for (const Pos& p : shape.positions) {
-      const std::int32_t id = b.position(m, center(p.center), ce(p.ce), p.formula, p.adder);
+      const std::int64_t id = b.position(m, center(p.center), ce(p.ce), p.formula, p.adder);
       if (positions) positions->push_back(id);
       for (const auto& v : p.calc) vars[v] = b.calcVariable(m, center(p.center), ce(p.ce), v);
     }
@@ -89,25 +89,25 @@ ModelShape twoCenterModel() {
 // ---- Reading the lines back
 
 struct Line {
-  std::int32_t id = 0, order = 0, wc = 0, ce = 0, var = 0, type = 0, adder = 0, ok = 0;
+  std::int64_t id = 0, order = 0, wc = 0, ce = 0, var = 0, type = 0, adder = 0, ok = 0;
   std::string name;
   std::optional<double> value;
   bool lineIsNull = false;
 };
 
-std::vector<Line> linesOf(std::int32_t quote) {
+std::vector<Line> linesOf(std::int64_t quote) {
   std::vector<Line> lines;
   for (const Row& r : GlobalSettings.openDatabase().query(
            "SELECT * FROM Quote WHERE QuoteSetupID=:Q ORDER BY QuoteOrder", {{":Q", quote}})) {
     Line l;
-    l.id = int(r.integer("QuoteID"));
-    l.order = int(r.integer("QuoteOrder"));
-    l.wc = int(r.integer("QuoteWCID"));
-    l.ce = int(r.integer("QuoteCEID"));
-    l.var = int(r.integer("QuoteVariable"));
-    l.type = int(r.integer("QuoteVarType"));
-    l.adder = int(r.integer("QuoteAdder"));
-    l.ok = int(r.integer("QuoteOk"));
+    l.id = (r.integer("QuoteID"));
+    l.order = (r.integer("QuoteOrder"));
+    l.wc = (r.integer("QuoteWCID"));
+    l.ce = (r.integer("QuoteCEID"));
+    l.var = (r.integer("QuoteVariable"));
+    l.type = (r.integer("QuoteVarType"));
+    l.adder = (r.integer("QuoteAdder"));
+    l.ok = (r.integer("QuoteOk"));
     l.name = r.text("QuoteVariableName");
     if (!r.isNull("QuoteVariableValue")) l.value = r.real("QuoteVariableValue");
     l.lineIsNull = r.isNull("QuoteLine");
@@ -117,8 +117,8 @@ std::vector<Line> linesOf(std::int32_t quote) {
 }
 
 // "<type> <name> @<cost element>" per line, in QuoteOrder.
-QStringList brief(World& w, std::int32_t quote) {
-  std::map<std::int32_t, std::string> ceNames;
+QStringList brief(World& w, std::int64_t quote) {
+  std::map<std::int64_t, std::string> ceNames;
   for (const auto& [n, id] : w.ces) ceNames[id] = n;
   QStringList out;
   for (const Line& l : linesOf(quote)) {
@@ -129,21 +129,22 @@ QStringList brief(World& w, std::int32_t quote) {
 }
 
 // Gives every line a distinct value, as a calculated and saved quote would have.
-void fillValues(std::int32_t quote) {
+void fillValues(std::int64_t quote) {
   GlobalSettings.openDatabase().exec(
       "UPDATE Quote SET QuoteVariableValue=QuoteID+0.5 WHERE QuoteSetupID=:Q", {{":Q", quote}});
 }
 
-bool generate(std::int32_t quote, std::int32_t model, TQuoteCreator* out = nullptr) {
+bool generate(std::int64_t quote, std::int64_t model, TQuoteCreator* out = nullptr) {
   TQuoteCreator c;
   c.Init(model);
-  const bool ok = c.SaveQuoteVariables(quote, model);
+  Database db = GlobalSettings.openDatabase();
+  const bool ok = c.SaveQuoteVariables(db, quote, model);
   if (out) *out = c;
   return ok;
 }
 
 void checkOrderRunsFromOne(const std::vector<Line>& lines) {
-  for (std::size_t i = 0; i < lines.size(); ++i) QCOMPARE(lines[i].order, int(i + 1));
+  for (std::size_t i = 0; i < lines.size(); ++i) QCOMPARE(lines[i].order, std::int64_t(i + 1));
 }
 
 }  // namespace
@@ -170,6 +171,7 @@ class TestBuildQuote : public QObject {
   void failureRollsBack_data();
   void failureRollsBack();
   void calcVariableOfOwnModel();
+  void refreshKeepsLineIdsBeyond32Bits();
   void isLineExists_data();
   void isLineExists();
 };
@@ -203,7 +205,7 @@ void TestBuildQuote::checkQuoteModel() {
   };
   TQuoteCreator c;
   c.Init(w.build(shapes[kind]));
-  QCOMPARE(c.checkQuoteModel(), complete);
+  QCOMPARE(c.checkQuoteModel(w.b.db()), complete);
   QStringList got;
   for (const auto& e : c.ErrorList) {
     QCOMPARE(e.ErrorKind, e.HasError ? 1 : 0);
@@ -245,9 +247,9 @@ void TestBuildQuote::getVariableList() {
       {{{"A", "X", "1+[abc"}}},
   };
   TQuoteCreator c;
-  const std::int32_t m = w.build(shapes[kind]);
+  const std::int64_t m = w.build(shapes[kind]);
   c.Init(m);
-  c.getVariableList();
+  c.getVariableList(w.b.db());
   QStringList got;
   for (const auto& v : c.VariableList) {
     std::string wc, ce;
@@ -256,7 +258,7 @@ void TestBuildQuote::getVariableList() {
     QCOMPARE(v.ModelID, m);
     const auto known = w.vars.find(TFormulaDecode::StripBrackets(v.Token));
     if (known != w.vars.end()) QCOMPARE(v.VariableID, known->second);
-    else QCOMPARE(v.VariableID, -1);
+    else QCOMPARE(v.VariableID, std::int64_t(-1));
     got << QString::fromStdString(v.Token + " " + wc + "/" + ce + " " + std::to_string(v.VariableType) +
                                   " " + std::to_string(v.VariableID != -1));
   }
@@ -268,7 +270,7 @@ void TestBuildQuote::checkDuplicate() {
   TQuoteCreator c;
   QVERIFY(!c.checkDuplicate(1, "[a]"));  // empty list
   c.Init(w.build({{{"A", "X", "[a]"}}}));
-  c.getVariableList();
+  c.getVariableList(w.b.db());
   QVERIFY(c.checkDuplicate(w.centers["A"], "[a]"));
   QVERIFY(!c.checkDuplicate(w.centers["A"], "[A]"));
   QVERIFY(!c.checkDuplicate(w.centers["A"], "{a}"));
@@ -279,14 +281,14 @@ void TestBuildQuote::checkDuplicate() {
 
 void TestBuildQuote::twoCenterModelEmissionOrder() {
   World w;
-  const std::int32_t m = w.build(twoCenterModel());
-  const std::int32_t q = w.b.quote(m);
+  const std::int64_t m = w.build(twoCenterModel());
+  const std::int64_t q = w.b.quote(m);
   TQuoteCreator c;
   QVERIFY(generate(q, m, &c));
   QVERIFY(c.PendingLineIDs.empty());
 
-  const std::int32_t mach = w.centers["Machining"], asm_ = w.centers["Assembly"];
-  const std::int32_t mat = w.ces["Material"], lab = w.ces["Labour"], ovh = w.ces["Overhead"];
+  const std::int64_t mach = w.centers["Machining"], asm_ = w.centers["Assembly"];
+  const std::int64_t mat = w.ces["Material"], lab = w.ces["Labour"], ovh = w.ces["Overhead"];
   struct Want {
     const char* name;
     int type, wc, ce, var, adder;
@@ -325,8 +327,8 @@ void TestBuildQuote::twoCenterModelEmissionOrder() {
 
 void TestBuildQuote::refreshKeepsInputsAndResults() {
   World w;
-  const std::int32_t m = w.build(twoCenterModel());
-  const std::int32_t q = w.b.quote(m);
+  const std::int64_t m = w.build(twoCenterModel());
+  const std::int64_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   fillValues(q);
   const auto before = linesOf(q);
@@ -379,8 +381,8 @@ void TestBuildQuote::generation() {
       {{{"A", "X", "[a]", true, {"First", "Second"}}}},
       {{{"A", "X", "{Later}"}, {"A", "Y", "[a]", true, {"Later"}}}},
   };
-  const std::int32_t m = w.build(shapes[kind]);
-  const std::int32_t q = w.b.quote(m);
+  const std::int64_t m = w.build(shapes[kind]);
+  const std::int64_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   QCOMPARE(brief(w, q), lines);
   checkOrderRunsFromOne(linesOf(q));
@@ -404,7 +406,7 @@ namespace {
 struct Change {
   const char* name;
   ModelShape shape;
-  std::function<void(World&, std::int32_t model, const std::vector<std::int32_t>& positions)> change;
+  std::function<void(World&, std::int64_t model, const std::vector<std::int64_t>& positions)> change;
   // "<state> <type> <name>": kept (same row, same value), cleared (same row, no value),
   // new (new row, no value)
   QStringList lines;
@@ -489,9 +491,9 @@ void TestBuildQuote::modelChanges() {
   QFETCH(int, index);
   const Change& c = changes()[index];
   World w;
-  std::vector<std::int32_t> positions;
-  const std::int32_t m = w.build(c.shape, &positions);
-  const std::int32_t q = w.b.quote(m);
+  std::vector<std::int64_t> positions;
+  const std::int64_t m = w.build(c.shape, &positions);
+  const std::int64_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   fillValues(q);
   const auto before = linesOf(q);
@@ -502,10 +504,10 @@ void TestBuildQuote::modelChanges() {
   const auto after = linesOf(q);
   checkOrderRunsFromOne(after);
 
-  std::map<std::int32_t, Line> old;
+  std::map<std::int64_t, Line> old;
   for (const Line& l : before) old[l.id] = l;
   QStringList got;
-  std::set<std::int32_t> stillThere;
+  std::set<std::int64_t> stillThere;
   for (const Line& l : after) {
     std::string state = "?";
     if (!old.count(l.id)) state = l.value ? "new-with-value" : "new";
@@ -517,7 +519,7 @@ void TestBuildQuote::modelChanges() {
   }
   QCOMPARE(got, c.lines);
 
-  std::vector<std::int32_t> gone;
+  std::vector<std::int64_t> gone;
   for (const Line& l : before)
     if (!stillThere.count(l.id)) gone.push_back(l.id);
   QCOMPARE(int(gone.size()), c.deleted);
@@ -539,9 +541,9 @@ void TestBuildQuote::modelWithoutPositions_data() {
 void TestBuildQuote::modelWithoutPositions() {
   QFETCH(bool, withCenter);
   World w;
-  std::vector<std::int32_t> positions;
-  const std::int32_t m = w.build(twoCenterModel(), &positions);
-  const std::int32_t q = w.b.quote(m);
+  std::vector<std::int64_t> positions;
+  const std::int64_t m = w.build(twoCenterModel(), &positions);
+  const std::int64_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   fillValues(q);
   const auto before = linesOf(q);
@@ -557,7 +559,7 @@ void TestBuildQuote::modelWithoutPositions() {
     QCOMPARE(after[i].value, before[i].value);
   }
   // A new quote of such a model gets no lines at all.
-  const std::int32_t fresh = w.b.quote(m);
+  const std::int64_t fresh = w.b.quote(m);
   QVERIFY(!generate(fresh, m));
   QVERIFY(linesOf(fresh).empty());
 }
@@ -573,9 +575,9 @@ void TestBuildQuote::failureRollsBack_data() {
 void TestBuildQuote::failureRollsBack() {
   QFETCH(bool, refresh);
   World w;
-  std::vector<std::int32_t> positions;
-  const std::int32_t m = w.build(twoCenterModel(), &positions);
-  const std::int32_t q = w.b.quote(m);
+  std::vector<std::int64_t> positions;
+  const std::int64_t m = w.build(twoCenterModel(), &positions);
+  const std::int64_t q = w.b.quote(m);
   if (refresh) {
     QVERIFY(generate(q, m));
     fillValues(q);
@@ -602,7 +604,7 @@ void TestBuildQuote::failureRollsBack() {
 
   TQuoteCreator c;
   c.Init(m);
-  QVERIFY_THROWS_EXCEPTION(DbError, c.SaveQuoteVariables(q, m));
+  QVERIFY_THROWS_EXCEPTION(DbError, c.SaveQuoteVariables(w.b.db(), q, m));
   QCOMPARE(dump(), before);
 
   // The database is usable again: nothing is left locked.
@@ -616,22 +618,43 @@ void TestBuildQuote::failureRollsBack() {
 void TestBuildQuote::calcVariableOfOwnModel() {
   World w;
   // Two models each name a result "Material sum" and a total "Machining total".
-  const std::int32_t first = w.build(twoCenterModel(), nullptr, "First");
-  const std::int32_t firstSum = w.vars["Material sum"], firstTotal = w.vars["Machining total"];
-  const std::int32_t second = w.build(twoCenterModel(), nullptr, "Second");
-  const std::int32_t secondSum = w.vars["Material sum"], secondTotal = w.vars["Machining total"];
+  const std::int64_t first = w.build(twoCenterModel(), nullptr, "First");
+  const std::int64_t firstSum = w.vars["Material sum"], firstTotal = w.vars["Machining total"];
+  const std::int64_t second = w.build(twoCenterModel(), nullptr, "Second");
+  const std::int64_t secondSum = w.vars["Material sum"], secondTotal = w.vars["Machining total"];
   QVERIFY(firstSum != secondSum);
 
-  const std::pair<std::int32_t, std::pair<std::int32_t, std::int32_t>> cases[] = {
+  const std::pair<std::int64_t, std::pair<std::int64_t, std::int64_t>> cases[] = {
       {first, {firstSum, firstTotal}}, {second, {secondSum, secondTotal}}};
   for (const auto& [model, ids] : cases) {
-    const std::int32_t q = w.b.quote(model);
+    const std::int64_t q = w.b.quote(model);
     QVERIFY(generate(q, model));
     const auto lines = linesOf(q);
     QCOMPARE(lines[2].name, std::string("Material sum"));
     QCOMPARE(lines[2].var, ids.first);
     QCOMPARE(lines[6].name, std::string("Machining total"));
     QCOMPARE(lines[6].var, ids.second);
+  }
+}
+
+// ---- Line ids past 2^31 - 1 are held whole
+
+void TestBuildQuote::refreshKeepsLineIdsBeyond32Bits() {
+  World w;
+  const std::int64_t m = w.build(twoCenterModel());
+  const std::int64_t q = w.b.quote(m);
+  // The next line id is 2^31 + 1: a 32-bit id would turn negative and match nothing.
+  w.b.db().exec("INSERT INTO Quote (QuoteID, QuoteSetupID) VALUES (2147483648, -5)");
+  QVERIFY(generate(q, m));
+  fillValues(q);
+  const auto before = linesOf(q);
+  QVERIFY(before.front().id > 2147483647);
+  QVERIFY(generate(q, m));
+  const auto after = linesOf(q);
+  QCOMPARE(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    QCOMPARE(after[i].id, before[i].id);
+    if (after[i].type != 4 && after[i].type != 5) QCOMPARE(after[i].value, before[i].value);
   }
 }
 
@@ -651,18 +674,18 @@ void TestBuildQuote::isLineExists() {
   QFETCH(bool, duplicate);
   QFETCH(bool, found);
   World w;
-  const std::int32_t m = w.build(twoCenterModel());
-  const std::int32_t q = w.b.quote(m);
+  const std::int64_t m = w.build(twoCenterModel());
+  const std::int64_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   const auto lines = linesOf(q);
   const Line& sum = lines[2];
-  std::int32_t copy = -1;
+  std::int64_t copy = -1;
   if (duplicate) {
     w.b.db().exec(
         "INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVarType) "
         "VALUES (:Q, :WC, :CE, :V, 3)",
         {{":Q", q}, {":WC", sum.wc}, {":CE", sum.ce}, {":V", sum.var}});
-    copy = std::int32_t(w.b.db().lastInsertId());
+    copy = std::int64_t(w.b.db().lastInsertId());
   }
   TQuoteCreator c;
   c.Init(m);
@@ -671,10 +694,10 @@ void TestBuildQuote::isLineExists() {
   if (copy != -1) c.PendingLineIDs.push_back(copy);
   const auto size = c.PendingLineIDs.size();
 
-  QCOMPARE(c.isLineExists(q, sum.wc, sum.ce, sum.var), found ? sum.id : -1);
+  QCOMPARE(c.isLineExists(w.b.db(), q, sum.wc, sum.ce, sum.var), found ? sum.id : std::int64_t(-1));
   QCOMPARE(c.PendingLineIDs.size(), found ? size - 1 : size);
-  QCOMPARE(c.isLineExists(q, sum.wc, sum.ce, sum.var), -1);  // taken, or never free
-  QCOMPARE(c.isLineExists(q + 1, sum.wc, sum.ce, sum.var), -1);  // another quote
+  QCOMPARE(c.isLineExists(w.b.db(), q, sum.wc, sum.ce, sum.var), std::int64_t(-1));  // taken, or never free
+  QCOMPARE(c.isLineExists(w.b.db(), q + 1, sum.wc, sum.ce, sum.var), std::int64_t(-1));  // another quote
 }
 
 QTEST_GUILESS_MAIN(TestBuildQuote)

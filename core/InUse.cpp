@@ -1,0 +1,50 @@
+#include "core/InUse.h"
+
+#include <initializer_list>
+
+#include "core/Database.h"
+
+namespace orv {
+namespace {
+
+// True when any of the queries returns a row for ":id".
+bool anyRow(Database& db, std::initializer_list<const char*> queries, const Value& id) {
+  for (const char* sql : queries)
+    if (db.queryOne(sql, {{":id", id}})) return true;
+  return false;
+}
+
+}  // namespace
+
+bool isWCExists(Database& db, std::int64_t centerId) {
+  return anyRow(db,
+                {"SELECT 1 FROM QuoteModelSetup WHERE ModelSWCID=:id LIMIT 1",
+                 "SELECT 1 FROM Quote WHERE QuoteWCID=:id LIMIT 1"},
+                centerId);
+}
+
+bool isCostExists(Database& db, std::int64_t costElementId) {
+  return anyRow(db,
+                {"SELECT 1 FROM ModelWC WHERE ModelWCCostElement=:id LIMIT 1",
+                 "SELECT 1 FROM Quote WHERE QuoteCEID=:id LIMIT 1",
+                 "SELECT 1 FROM CalcVariable WHERE CalcVarCE=:id LIMIT 1"},
+                costElementId);
+}
+
+bool isVariableNameUsed(Database& db, const std::string& name) {
+  return anyRow(db, {"SELECT 1 FROM ModelWC WHERE instr(lower(ModelWCFormula), lower('[' || :id || ']')) > 0 LIMIT 1"},
+                name);
+}
+
+bool isModelUsed(Database& db, std::int64_t modelId) {
+  return anyRow(db,
+                {"SELECT 1 FROM QuoteModelSetup WHERE ModelSModelID=:id LIMIT 1",
+                 "SELECT 1 FROM QuoteSetup WHERE QS_Model=:id LIMIT 1"},
+                modelId);
+}
+
+bool isPackageUsed(Database& db, std::int64_t packageId) {
+  return anyRow(db, {"SELECT 1 FROM QuoteSetup WHERE QS_Package=:id LIMIT 1"}, packageId);
+}
+
+}  // namespace orv

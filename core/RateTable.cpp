@@ -1,0 +1,77 @@
+#include "core/RateTable.h"
+
+#include "core/Database.h"
+
+namespace orv {
+namespace {
+
+constexpr const char* kValidOn =
+    "(VariableTableDateFrom<=:RateDate) "
+    "AND (VariableTableDateTo>:RateDate OR VariableTableDateTo ISNULL OR VariableTableDateTo='')";
+
+void insertPeriod(Database& db, std::int64_t variableId, const std::string& from, const std::string& to,
+                  double value) {
+  db.exec(
+      "INSERT INTO VariableTable (VariableTableDateFrom, VariableTableDateTo, VariableTableVarID, "
+      "VariableTableVarValue) VALUES (:DateFrom, :DateTo, :VarID, :Value)",
+      {{":DateFrom", from}, {":DateTo", to}, {":VarID", variableId}, {":Value", value}});
+}
+
+}  // namespace
+
+std::vector<TRateData> ratesValidOn(Database& db, const std::string& date) {
+  const Rows rows = db.query(std::string("SELECT * FROM Variables LEFT JOIN VariableTable ON "
+                                         "VariableID=VariableTableVarID AND ") +
+                                 kValidOn + " WHERE VariableType=0 ORDER BY VariableName ASC",
+                             {{":RateDate", date}});
+  std::vector<TRateData> rates;
+  rates.reserve(rows.size());
+  for (const Row& row : rows) {
+    TRateData r;
+    r.Name = row.text("VariableName");
+    r.VariableID = row.integer("VariableID");
+    r.VariableTableID = row.integer("VariableTableID");  // 0 when NULL
+    r.DateFrom = row.text("VariableTableDateFrom");
+    r.DateTo = row.text("VariableTableDateTo");
+    r.ValueIsNull = row.isNull("VariableTableVarValue");
+    r.Value = row.real("VariableTableVarValue");
+    rates.push_back(std::move(r));
+  }
+  return rates;
+}
+
+std::string nextRateStart(Database& db, std::int64_t variableId, const std::string& date) {
+  const auto row = db.queryOne(
+      "SELECT Min(VariableTableDateFrom) AS NextDate FROM VariableTable "
+      "WHERE VariableTableVarID=:VarID AND VariableTableDateFrom>:RateDate",
+      {{":VarID", variableId}, {":RateDate", date}});
+  return row ? row->text("NextDate") : std::string();
+}
+
+void setRateFrom(Database& db, const TRateData& rate, const std::string& date, double value) {
+  Transaction t(db);
+  if (rate.VariableTableID == 0) {
+    // Up to the next start, so that the new period never ends before it begins and the
+    // chain of periods keeps no gap.
+    insertPeriod(db, rate.VariableID, date, nextRateStart(db, rate.VariableID, date), value);
+  } else if (rate.DateFrom == date) {
+    db.exec("UPDATE VariableTable SET VariableTableVarValue=:Value WHERE VariableTableID=:ID",
+            {{":Value", value}, {":ID", rate.VariableTableID}});
+  } else {
+    db.exec("UPDATE VariableTable SET VariableTableDateTo=:DateTo WHERE VariableTableID=:ID",
+            {{":DateTo", date}, {":ID", rate.VariableTableID}});
+    insertPeriod(db, rate.VariableID, date, rate.DateTo, value);
+  }
+  t.commit();
+}
+
+std::optional<double> GetTableValue(Database& db, std::int64_t variableId, const std::string& date) {
+  const auto row = db.queryOne(std::string("SELECT VariableTableVarValue FROM VariableTable WHERE "
+                                           "VariableTableVarID=:VarID AND ") +
+                                   kValidOn + " ORDER BY VariableTableID LIMIT 1",
+                               {{":VarID", variableId}, {":RateDate", date}});
+  if (!row) return std::nullopt;
+  return row->at(0).toDouble();
+}
+
+}  // namespace orv
