@@ -1,44 +1,67 @@
 # Orvalstrand: `make run` starts the program, `make test` runs the tests.
-# Both install the Debian packages they need first (scripts/install-deps).
+# Both install the Debian packages they need first (scripts/install-deps). Stamps in the
+# build folder remember what is installed and with which options the folder was
+# configured, so that a second `make run` goes straight to the program.
 
 JOBS   ?= $(shell nproc)
 BUILD  ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all deps configure build run test test-asan bench fuzz install clean
+.PHONY: all build run test test-asan bench fuzz install clean
 
 all: build
 
-deps:
-	@bash scripts/install-deps
+# $(call prepare,<build folder>,<install-deps groups>,<cmake options>): installs each
+# group's packages once (again when the script changes) and configures the folder when
+# it is new or its options changed; CMake itself notices changed CMakeLists.
+define prepare
+	@for g in $(2); do \
+	  if [ ! -f $(1)/.deps-$$g ] || [ scripts/install-deps -nt $(1)/.deps-$$g ]; then \
+	    bash scripts/install-deps $$g && mkdir -p $(1) && touch $(1)/.deps-$$g || exit 1; \
+	  fi; \
+	done
+	@want='$(strip $(3))'; \
+	if [ ! -f $(1)/CMakeCache.txt ] || [ "$$want" != "$$(cat $(1)/.configured 2>/dev/null)" ]; then \
+	  cmake -S . -B $(1) $(3) && echo "$$want" > $(1)/.configured; \
+	fi
+endef
 
-configure: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+APP_OPTIONS   = -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(CMAKE_FLAGS)
+ASAN_OPTIONS_ = -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON $(CMAKE_FLAGS)
+BENCH_OPTIONS = -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DORV_BENCH=ON
+FUZZ_OPTIONS  = -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON
 
-build: configure
+build:
+	$(call prepare,$(BUILD),app test,$(APP_OPTIONS))
 	cmake --build $(BUILD) -j$(JOBS)
 
-run: build
+# Only the program: the tests are not built for it. Start it again with
+# ./build/app/orvalstrand.
+run:
+	$(call prepare,$(BUILD),app,$(APP_OPTIONS))
+	@cmake --build $(BUILD) -j$(JOBS) --target orvalstrand | grep -v '^\[\|^gmake\|Built target' || true
 	./$(BUILD)/app/orvalstrand
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
-test-asan: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON
+# Leak detection on; only Qt's and the system libraries' own leaks are suppressed.
+test-asan:
+	$(call prepare,build-asan,app test,$(ASAN_OPTIONS_))
 	cmake --build build-asan -j$(JOBS)
-	cd build-asan && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+	cd build-asan && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j$(JOBS)
 
-bench: deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DORV_TESTS=OFF -DORV_BENCH=ON
+bench:
+	$(call prepare,build-bench,app bench,$(BENCH_OPTIONS))
 	cmake --build build-bench -j$(JOBS)
 	@for b in build-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
 FUZZ_SECONDS ?= 60
-fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON
+fuzz:
+	$(call prepare,build-fuzz,app fuzz,$(FUZZ_OPTIONS))
 	cmake --build build-fuzz -j$(JOBS)
 	mkdir -p build-fuzz/corpus
 	./build-fuzz/tests/fuzz/fuzz_formula -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus

@@ -9,6 +9,7 @@
 #include "app/WindowOpeners.h"
 #include "core/Globals.h"
 #include "core/Schema.h"
+#include "quoting/QuotingOpeners.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/ModalResult.h"
@@ -42,15 +43,14 @@ void TWMain::bindMenu() {
   auto bind = [this](QAction* action, auto handler) {
     connect(action, &QAction::triggered, this, [handler] { guarded(handler); });
   };
-  auto open = [this, bind](QAction* action, WindowOpener WindowOpeners::*which) {
+  auto open = [this, bind](QAction* action, auto WindowOpeners::*which) {
     action->setEnabled(bool(windowOpeners().*which));
     bind(action, [this, which] {
       if (auto& opener = windowOpeners().*which) opener(this);
     });
   };
   open(ui->M_CreateQuote, &WindowOpeners::createQuote);
-  open(ui->M_EditQuote, &WindowOpeners::editQuote);
-  open(ui->M_EditQuotePackage, &WindowOpeners::editPackage);
+  open(ui->M_EditQuotePackage, &WindowOpeners::selectPackage);
   open(ui->M_CopyQuote, &WindowOpeners::copyQuote);
   open(ui->M_Package, &WindowOpeners::packages);
   open(ui->M_SetupVolumes, &WindowOpeners::setupVolumes);
@@ -62,11 +62,21 @@ void TWMain::bindMenu() {
   open(ui->M_ModelSetup, &WindowOpeners::modelSetup);
   open(ui->M_CalcData, &WindowOpeners::calcData);
   open(ui->M_About, &WindowOpeners::about);
+  ui->M_EditQuote->setEnabled(bool(windowOpeners().selectQuote));
+  bind(ui->M_EditQuote, [this] { M_EditQuoteClick(); });
   bind(ui->M_CreateDatabase, [this] { M_CreateDatabaseClick(); });
   bind(ui->M_OpenDatabase, [this] { M_OpenDatabaseClick(); });
   bind(ui->A_OpenHelp, [] { showHelp(QString::fromLatin1(kHelpKeyword)); });
   bind(ui->A_OpenSettingsHelp, [] { showHelp(QStringLiteral("html/Options.html")); });
   bind(ui->A_OpenQuotesHelp, [] { showHelp(QStringLiteral("html/CreateQuote.html")); });
+}
+
+void TWMain::M_EditQuoteClick() {
+  if (!windowOpeners().selectQuote) return;
+  const QuoteChoice choice = windowOpeners().selectQuote(this);
+  // 1001 says the selection has already shown the header editor; cancel opens nothing.
+  if (choice.result == mrOK && choice.quoteId >= 1 && quotingOpeners().editQuote)
+    quotingOpeners().editQuote(this, choice.quoteId);
 }
 
 void TWMain::showEvent(QShowEvent* event) {

@@ -40,6 +40,7 @@ class TWMain : public QMainWindow {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void M_EditQuoteClick();
   void M_CreateDatabaseClick();
   void M_OpenDatabaseClick();
   void bindMenu();

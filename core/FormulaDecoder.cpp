@@ -231,12 +231,12 @@ double TFormulaDecode::Evaluate(std::int32_t& errorFlag) {
   // The walk's values. An operand stays text until a step takes it (or it is the result),
   // so a conversion error names the token that a left-to-right walk over the texts
   // reaches first: «xyz» in «abc+xyz*2».
-  struct Value {
+  struct Operand {
     const std::string* text;  // null once the value is a step result
     double number;
   };
-  auto numberOf = [](const Value& v) { return v.text ? parseNumber(*v.text) : v.number; };
-  std::vector<Value> values;
+  auto numberOf = [](const Operand& v) { return v.text ? parseNumber(*v.text) : v.number; };
+  std::vector<Operand> values;
   values.reserve(postfix.size());
   for (const std::string& t : postfix) {
     double r;

@@ -8,7 +8,7 @@
 #include "app/DOptions.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/WindowTest.h"
 #include "ui/ModalResult.h"
 
 using namespace orv;
@@ -16,11 +16,8 @@ using test::FakeDialogs;
 
 class TestDOptions : public QObject {
   Q_OBJECT
-  FakeDialogs* dialogs_ = nullptr;
 
  private slots:
-  void init() { dialogs_ = &FakeDialogs::install(); }
-  void cleanup() { FakeDialogs::uninstall(); }
 
   void layoutAndStart_data() {
     QTest::addColumn<bool>("exists");
@@ -29,7 +26,7 @@ class TestDOptions : public QObject {
   }
   void layoutAndStart() {
     QFETCH(bool, exists);
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     if (!exists) GlobalSettings.DataBaseDir = env.path("gone.db");
     TOptions d;
     QCOMPARE(d.windowTitle(), QString("Open database"));
@@ -38,7 +35,7 @@ class TestDOptions : public QObject {
   }
 
   void fixedWidthAndButtonSizes() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     TOptions d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
@@ -58,10 +55,10 @@ class TestDOptions : public QObject {
   }
 
   void selectStoresAtOnceEvenWhenCancelled() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     GlobalSettings.DataBaseDir.clear();
     TOptions d;
-    dialogs_->files = {QString::fromStdString(env.database())};
+    env.dialogs().files = {QString::fromStdString(env.database())};
     d.btn_fileClick();
     QCOMPARE(d.fileName(), QString::fromStdString(env.database()));
     d.CancelChangesClick();
@@ -72,7 +69,7 @@ class TestDOptions : public QObject {
   }
 
   void selectCancelledChangesNothing() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     TOptions d;
     d.btn_fileClick();
     QCOMPARE(d.fileName(), QString::fromStdString(env.database()));
@@ -80,7 +77,7 @@ class TestDOptions : public QObject {
   }
 
   void saveChangesStoresTheEditUnchecked() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     TOptions d;
     d.findChild<QLineEdit*>("ed_FileName")->setText("");
     d.SaveChangesClick();
@@ -91,20 +88,20 @@ class TestDOptions : public QObject {
   }
 
   void failingWriteShowsOpendialogFailed() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     std::ofstream(env.path("blocker")) << "x";
     GlobalSettings.ConfigDir = env.path("blocker/Orvalstrand") + "/";
     TOptions d;
-    dialogs_->files = {"/picked.db"};
+    env.dialogs().files = {"/picked.db"};
     d.btn_fileClick();
-    const auto messages = dialogs_->of("message");
+    const auto messages = env.dialogs().of("message");
     QCOMPARE(messages.size(), size_t(1));
     QCOMPARE(messages[0].text, QString("Opendialog failed"));
     QCOMPARE(d.fileName(), QString("/picked.db"));  // what was assigned before the failure stays
   }
 
   void escapeIsCancel() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     TOptions d;
     d.show();
     QTest::keyClick(&d, Qt::Key_Escape);

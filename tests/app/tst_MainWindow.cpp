@@ -11,7 +11,7 @@
 #include "core/Database.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/WindowTest.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
 
@@ -38,21 +38,11 @@ int tableCount(const std::string& file) {
 
 class TestMainWindow : public QObject {
   Q_OBJECT
-  WindowOpeners savedOpeners_;
-  FakeDialogs* dialogs_ = nullptr;
 
  private slots:
-  void init() {
-    savedOpeners_ = windowOpeners();
-    dialogs_ = &FakeDialogs::install();
-  }
-  void cleanup() {
-    windowOpeners() = savedOpeners_;
-    FakeDialogs::uninstall();
-  }
 
   void menuCaptionsAndOrder() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     TWMain w;
     QStringList seen;
     for (QAction* menu : w.menuBar()->actions()) {
@@ -72,35 +62,35 @@ class TestMainWindow : public QObject {
   }
 
   void validDatabaseNeedsNoQuestion() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     storeDatabase(env.database());
     TWMain w;
     w.load();
-    QVERIFY(dialogs_->calls.empty());
+    QVERIFY(env.dialogs().calls.empty());
     QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
     // Later activations do not check again.
     std::filesystem::remove(env.database());
     w.load();
-    QVERIFY(dialogs_->calls.empty());
+    QVERIFY(env.dialogs().calls.empty());
   }
 
   void firstShowRunsTheCheckOnce() {
-    test::TempDatabase env(false);
+    test::WindowEnvironment env(false);
     TWMain w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_COMPARE(dialogs_->of("question").size(), size_t(1));
+    QTRY_COMPARE(env.dialogs().of("question").size(), size_t(1));
     w.hide();
     w.show();
     QTest::qWait(20);
-    QCOMPARE(dialogs_->of("question").size(), size_t(1));
+    QCOMPARE(env.dialogs().of("question").size(), size_t(1));
   }
 
   void questionHasItsButtonsInOrder() {
-    test::TempDatabase env(false);
+    test::WindowEnvironment env(false);
     TWMain w;
     w.load();
-    const auto questions = dialogs_->of("question");
+    const auto questions = env.dialogs().of("question");
     QCOMPARE(questions.size(), size_t(1));
     QCOMPARE(questions[0].caption, QString("File not selected!"));
     QCOMPARE(questions[0].text, kQuestion);
@@ -117,23 +107,23 @@ class TestMainWindow : public QObject {
   }
 
   void checkNeverRunsTwiceAtOnce() {
-    test::TempDatabase env(false);
+    test::WindowEnvironment env(false);
     TWMain w;
-    dialogs_->onShow = [&](const test::DialogCall&) { w.CheckBaseDirs(); };
+    env.dialogs().onShow = [&](const test::DialogCall&) { w.CheckBaseDirs(); };
     w.load();
-    QCOMPARE(dialogs_->of("question").size(), size_t(1));
+    QCOMPARE(env.dialogs().of("question").size(), size_t(1));
   }
 
   void createNewAtStartUp() {
-    test::TempDatabase env(false);
+    test::WindowEnvironment env(false);
     const std::string file = env.path("fresh.db");
-    dialogs_->answers = {mrOK};
-    dialogs_->files = {QString::fromStdString(file)};
+    env.dialogs().answers = {mrOK};
+    env.dialogs().files = {QString::fromStdString(file)};
     TWMain w;
     w.load();
-    QCOMPARE(dialogs_->of("question").size(), size_t(1));
-    QCOMPARE(dialogs_->of("save").at(0).caption, QString("Create New Database"));
-    QVERIFY(!dialogs_->of("save").at(0).confirmOverwrite);
+    QCOMPARE(env.dialogs().of("question").size(), size_t(1));
+    QCOMPARE(env.dialogs().of("save").at(0).caption, QString("Create New Database"));
+    QVERIFY(!env.dialogs().of("save").at(0).confirmOverwrite);
     QCOMPARE(tableCount(file), 14);
     QCOMPARE(w.windowTitle(), QString("Orvalstrand - fresh.db"));
     GlobalSettings.DataBaseDir.clear();
@@ -142,28 +132,28 @@ class TestMainWindow : public QObject {
   }
 
   void createNewCancelledAsksAgain() {
-    test::TempDatabase env(false);
-    dialogs_->answers = {mrOK};  // then the save dialog is cancelled, then dismissed
+    test::WindowEnvironment env(false);
+    env.dialogs().answers = {mrOK};  // then the save dialog is cancelled, then dismissed
     TWMain w;
     w.load();
-    QCOMPARE(dialogs_->of("question").size(), size_t(2));
+    QCOMPARE(env.dialogs().of("question").size(), size_t(2));
     QVERIFY(!std::filesystem::exists(GlobalSettings.iniPath()));
   }
 
   void createNewOnTextFileReportsAndKeepsSettings() {
-    test::TempDatabase env(false);
+    test::WindowEnvironment env(false);
     const std::string old = env.path("moved-away.db");
     storeDatabase(old);
     const std::string text = env.path("letter.txt");
     std::ofstream(text) << "Dear customer, this is not a database at all.\n";
-    dialogs_->answers = {mrOK};
-    dialogs_->files = {QString::fromStdString(text)};
+    env.dialogs().answers = {mrOK};
+    env.dialogs().files = {QString::fromStdString(text)};
     TWMain w;
     w.load();
-    const auto messages = dialogs_->of("message");
+    const auto messages = env.dialogs().of("message");
     QCOMPARE(messages.size(), size_t(1));
     QVERIFY2(messages[0].text.contains("letter.txt"), qPrintable(messages[0].text));
-    QCOMPARE(dialogs_->of("question").size(), size_t(2));  // asked again after the error
+    QCOMPARE(env.dialogs().of("question").size(), size_t(2));  // asked again after the error
     QCOMPARE(GlobalSettings.DataBaseDir, old);
     GlobalSettings.ReadIni();
     QCOMPARE(GlobalSettings.DataBaseDir, old);
@@ -171,7 +161,7 @@ class TestMainWindow : public QObject {
   }
 
   void selectStoresTheChosenFile() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     const std::string db = env.database();
     GlobalSettings.DataBaseDir.clear();
     int shown = 0;
@@ -180,33 +170,33 @@ class TestMainWindow : public QObject {
       storeDatabase(db);
       return int(mrCancel);
     };
-    dialogs_->answers = {mrYes};
+    env.dialogs().answers = {mrYes};
     TWMain w;
     w.load();
     QCOMPARE(shown, 1);
-    QCOMPARE(dialogs_->of("question").size(), size_t(1));
+    QCOMPARE(env.dialogs().of("question").size(), size_t(1));
     QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
   }
 
   void selectWithEmptyPathAsksAgain() {
-    test::TempDatabase env(false);
+    test::WindowEnvironment env(false);
     windowOpeners().options = [&](QWidget*) {
       storeDatabase("");
       return int(mrOK);
     };
-    dialogs_->answers = {mrYes};
+    env.dialogs().answers = {mrYes};
     TWMain w;
     w.load();
-    QCOMPARE(dialogs_->of("question").size(), size_t(2));
+    QCOMPARE(env.dialogs().of("question").size(), size_t(2));
     QCOMPARE(w.windowTitle(), QString("Orvalstrand"));
   }
 
   void noEndsTheProgram() {
-    test::TempDatabase env(false);
-    dialogs_->answers = {mrNo};
+    test::WindowEnvironment env(false);
+    env.dialogs().answers = {mrNo};
     TWMain w;
     w.load();
-    const auto messages = dialogs_->of("message");
+    const auto messages = env.dialogs().of("message");
     QCOMPARE(messages.size(), size_t(1));
     QCOMPARE(messages[0].caption, QString("No file set"));
     QCOMPARE(messages[0].text, QString("No file set, so must quit!"));
@@ -215,53 +205,53 @@ class TestMainWindow : public QObject {
   }
 
   void storedFileDeletedIsNotRecreated() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     storeDatabase(env.database());
     std::filesystem::remove(env.database());
     TWMain w;
     w.load();
     QCOMPARE(w.windowTitle(), QString("Orvalstrand"));
-    QCOMPARE(dialogs_->of("question").size(), size_t(1));
+    QCOMPARE(env.dialogs().of("question").size(), size_t(1));
     QVERIFY(!std::filesystem::exists(env.database()));
   }
 
   void createDatabaseMenuUpdatesCaption() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     storeDatabase(env.database());
     TWMain w;
     w.load();
-    dialogs_->files = {env.qpath("second.db")};
+    env.dialogs().files = {env.qpath("second.db")};
     w.CreateBaseTables();
     QCOMPARE(w.windowTitle(), QString("Orvalstrand - second.db"));
     QCOMPARE(tableCount(env.path("second.db")), 14);
   }
 
   void createDatabaseWithUnwritableSettingsKeepsOldPath() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     storeDatabase(env.database());
     TWMain w;
     w.load();
     std::ofstream(env.path("blocker")) << "x";
     GlobalSettings.ConfigDir = env.path("blocker/Orvalstrand") + "/";
-    dialogs_->files = {env.qpath("third.db")};
+    env.dialogs().files = {env.qpath("third.db")};
     QVERIFY_THROWS_EXCEPTION(std::exception, w.CreateBaseTables());
     QCOMPARE(GlobalSettings.DataBaseDir, env.database());
     QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
   }
 
   void openDatabaseCancelKeepsEverything() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     storeDatabase(env.database());
     TWMain w;
     w.load();
     windowOpeners().options = [](QWidget*) { return int(mrCancel); };
     w.findChild<QAction*>("M_OpenDatabase")->trigger();
-    QVERIFY(dialogs_->calls.empty());
+    QVERIFY(env.dialogs().calls.empty());
     QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
   }
 
   void f1OpensMainPageOnce() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     storeDatabase(env.database());
     QDir(env.qpath("")).mkpath("Help");
     QFile page(env.qpath("Help/MainPage.html"));
@@ -272,14 +262,13 @@ class TestMainWindow : public QObject {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::keyClick(&w, Qt::Key_F1);
-    QCOMPARE(dialogs_->openedUrls.size(), qsizetype(1));
-    QCOMPARE(dialogs_->openedUrls[0], QUrl::fromLocalFile(env.qpath("Help/MainPage.html")));
+    QCOMPARE(env.dialogs().openedUrls.size(), qsizetype(1));
+    QCOMPARE(env.dialogs().openedUrls[0], QUrl::fromLocalFile(env.qpath("Help/MainPage.html")));
     // The settings help is a different page, and a missing page is reported.
     w.findChild<QAction*>("A_OpenSettingsHelp")->trigger();
-    QCOMPARE(dialogs_->openedUrls.size(), qsizetype(1));
-    QCOMPARE(dialogs_->of("message").size(), size_t(1));
-    QVERIFY(dialogs_->of("message")[0].text.contains("Options.html"));
-    setHelpFolder(QString());
+    QCOMPARE(env.dialogs().openedUrls.size(), qsizetype(1));
+    QCOMPARE(env.dialogs().of("message").size(), size_t(1));
+    QVERIFY(env.dialogs().of("message")[0].text.contains("Options.html"));
   }
 };
 

@@ -13,7 +13,7 @@
 #include "core/Globals.h"
 #include "core/NumberText.h"
 #include "tests/fixtures/FakeDialogs.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/WindowTest.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
 
@@ -93,15 +93,8 @@ struct Window {
 
 class TestRateTables : public QObject {
   Q_OBJECT
-  FakeDialogs* dialogs_ = nullptr;
 
  private slots:
-  void init() { dialogs_ = &FakeDialogs::install(); }
-  void cleanup() {
-    FakeDialogs::uninstall();
-    setDecimalSeparator('.');
-  }
-
   void savingSetsThePeriods_data() {
     QTest::addColumn<QStringList>("seed");
     QTest::addColumn<QString>("date");
@@ -143,7 +136,7 @@ class TestRateTables : public QObject {
     QFETCH(QString, typed);
     QFETCH(char, separator);
     QFETCH(QStringList, expected);
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     seedVariables();
     addPeriods(kLabour, seed);
     setDecimalSeparator(separator);
@@ -158,7 +151,7 @@ class TestRateTables : public QObject {
     QVERIFY(w.save->isEnabled());
     w.save->click();
 
-    QVERIFY2(dialogs_->calls.empty(), qPrintable(dialogs_->texts().join('\n')));
+    QVERIFY2(env.dialogs().calls.empty(), qPrintable(env.dialogs().texts().join('\n')));
     QCOMPARE(periodsOf(kLabour), expected);
     QCOMPARE(periodsOf(kEnergy), energy);
     // Read again: the new value is valid from the date on, and nothing is in edit.
@@ -172,7 +165,7 @@ class TestRateTables : public QObject {
   }
 
   void aSplitWhoseInsertFailsChangesNothing() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     seedVariables();
     addPeriods(kLabour, {"2024-01-01||10"});
     exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON VariableTable BEGIN SELECT RAISE(ABORT, 'insert refused'); END");
@@ -183,7 +176,7 @@ class TestRateTables : public QObject {
     w.value->setText("12");
     w.save->click();
 
-    const auto reports = dialogs_->of("message");
+    const auto reports = env.dialogs().of("message");
     QCOMPARE(reports.size(), size_t(1));
     QCOMPARE(reports[0].caption, QString("Error"));
     QVERIFY2(reports[0].text.contains("insert refused"), qPrintable(reports[0].text));
@@ -197,7 +190,7 @@ class TestRateTables : public QObject {
   }
   void gridShowsTheRatesValidOnTheDate() {
     QFETCH(char, separator);
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     seedVariables();
     setDecimalSeparator(separator);
     addPeriods(kLabour, {"2023-06-01|2024-01-01|1", "2024-01-01|2024-06-01|1.5", "2024-06-01||2"});
@@ -266,7 +259,7 @@ class TestRateTables : public QObject {
     QFETCH(QStringList, steps);
     QFETCH(QString, text);
     QFETCH(bool, saveEnabled);
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     seedVariables();
     setDecimalSeparator(separator);
     Window w;
@@ -287,11 +280,11 @@ class TestRateTables : public QObject {
       w.value->end(false);
       QVERIFY(!w.form.RateValueKeyPress('-'));
     }
-    QVERIFY(dialogs_->calls.empty());
+    QVERIFY(env.dialogs().calls.empty());
   }
 
   void dateChangeAndSelectionDropTheEdit() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     seedVariables();
     addPeriods(kLabour, {"2024-01-01|2024-03-01|10", "2024-03-01||12"});
     Window w;
@@ -323,7 +316,7 @@ class TestRateTables : public QObject {
   }
 
   void windowLayoutAndKeys() {
-    test::TempDatabase env;
+    test::WindowEnvironment env;
     seedVariables();
     Window w;
     QCOMPARE(w.form.windowTitle(), QString("Rate Table Data"));

@@ -12,7 +12,7 @@
 #include "core/FormulaDecoder.h"
 #include "core/NumberText.h"
 #include "tests/fixtures/Locales.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
 using test::bothLocales;
@@ -20,7 +20,6 @@ using test::inLocale;
 using test::kInf;
 using test::kNaN;
 using test::sameValue;
-using test::SeparatorScope;
 
 namespace {
 
@@ -71,7 +70,8 @@ class TestFormulaDecoder : public QObject {
     QFETCH(char, separator);
     QFETCH(QString, formula);
     QFETCH(QString, tokens);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     TraceCapture trace;
     TFormulaDecode decoder(formula.toStdString());
     const TStringArray list = decoder.GetTokens();
@@ -210,7 +210,8 @@ class TestFormulaDecoder : public QObject {
     QFETCH(char, separator);
     QFETCH(QString, formula);
     QFETCH(QString, postfix);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     const std::string text = inLocale(formula, separator);
     TraceCapture trace;
     TFormulaDecode decoder(text);
@@ -250,7 +251,8 @@ class TestFormulaDecoder : public QObject {
     QFETCH(char, separator);
     QFETCH(QString, formula);
     QFETCH(bool, valid);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     TraceCapture trace;
     TFormulaDecode decoder(formula.toStdString());
     QCOMPARE(decoder.CheckFormula(), valid);
@@ -287,7 +289,8 @@ class TestFormulaDecoder : public QObject {
     QFETCH(QString, formula);
     QFETCH(double, expected);
     QFETCH(int, errorFlag);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     const std::string text = inLocale(formula, separator);
     TraceCapture trace;
     TFormulaDecode decoder(text);
@@ -316,7 +319,8 @@ class TestFormulaDecoder : public QObject {
     QFETCH(char, separator);
     QFETCH(QString, formula);
     QFETCH(QString, named);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     TraceCapture trace;
     TFormulaDecode decoder(formula.toStdString());
     std::int32_t flag = 0;
@@ -391,7 +395,7 @@ class TestFormulaDecoder : public QObject {
   void varInfoByName() {
     QFETCH(QString, name);
     QFETCH(int, id);
-    test::TempDatabase env;
+    test::TestEnvironment env;
     Database db(env.database());
     struct Seed {
       const char* name;

@@ -8,7 +8,7 @@
 #include "core/Errors.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
 
@@ -48,7 +48,7 @@ class TestGlobals : public QObject {
   }
 
   void missingSettingsFileReadsEmptyAndCreatesNothing() {
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     GlobalSettings.DataBaseDir = "stale";
     GlobalSettings.ReadIni();
     QVERIFY(GlobalSettings.DataBaseDir.empty());
@@ -57,7 +57,7 @@ class TestGlobals : public QObject {
   }
 
   void firstWriteCreatesFolderAndKeys() {
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     GlobalSettings.ConfigDir = env.path("a/b/c") + "/";
     GlobalSettings.DataBaseDir = "/data/my, quotes.db";
     GlobalSettings.WriteIni();
@@ -69,7 +69,7 @@ class TestGlobals : public QObject {
   }
 
   void writeKeepsOtherSectionsAndComments() {
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     const std::string before =
         "; kept comment\n[Window]\nLeft = 10\n\n[Locations]\n# note\nDataBaseDir=/old.db\nQuoteDir=/q\n\n[Other]\nx=1\n";
     writeFile(GlobalSettings.iniPath(), before);
@@ -93,7 +93,7 @@ class TestGlobals : public QObject {
   void valuesReadBackAsWritten() {
     QFETCH(QString, value);
     QFETCH(QString, stored);
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     GlobalSettings.QuoteDir = value.toStdString();
     GlobalSettings.WriteIni();
     QVERIFY(readFile(GlobalSettings.iniPath()).find(stored.toStdString() + "\n") != std::string::npos);
@@ -103,14 +103,14 @@ class TestGlobals : public QObject {
   }
 
   void handEditedBackslashStays() {
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     writeFile(GlobalSettings.iniPath(), "[Locations]\nDataBaseDir=/data/odd\\tname.db\n");
     GlobalSettings.ReadIni();
     QCOMPARE(GlobalSettings.DataBaseDir, std::string("/data/odd\\tname.db"));
   }
 
   void folderThatCannotBeCreated() {
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     writeFile(env.path("blocker"), "a file where a folder should be");
     GlobalSettings.ConfigDir = env.path("blocker/Orvalstrand") + "/";
     try {
@@ -122,7 +122,7 @@ class TestGlobals : public QObject {
   }
 
   void lookups() {
-    test::TempDatabase env;
+    test::TestEnvironment env;
     Database db(env.database());
     db.exec("INSERT INTO QuoteModel (ModelName, ModelVersion, ModelCurrency) VALUES ('M', 1, 'EUR')");
     db.exec("INSERT INTO QuoteModel (ModelName, ModelVersion) VALUES ('N', 1)");
@@ -145,7 +145,7 @@ class TestGlobals : public QObject {
   }
 
   void openingAMovedDatabaseCreatesNothing() {
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     GlobalSettings.DataBaseDir = env.path("moved.db");
     QVERIFY_THROWS_EXCEPTION(DbError, GlobalSettings.openDatabase());
     QVERIFY(!std::filesystem::exists(GlobalSettings.DataBaseDir));

@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "tests/fixtures/Locales.h"
+#include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
 
@@ -16,7 +17,6 @@ using test::inLocale;
 using test::kInf;
 using test::kNaN;
 using test::sameValue;
-using test::SeparatorScope;
 
 class TestNumberText : public QObject {
   Q_OBJECT
@@ -45,7 +45,8 @@ class TestNumberText : public QObject {
     QFETCH(char, separator);
     QFETCH(double, value);
     QFETCH(QString, expected);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     QCOMPARE(orv::formatNumber(value), inLocale(expected, separator));
   }
 
@@ -62,7 +63,8 @@ class TestNumberText : public QObject {
   void formattedTextReadsBack() {
     QFETCH(char, separator);
     QFETCH(double, value);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     const std::string text = orv::formatNumber(value);
     QVERIFY2(sameValue(parseNumber(text), value), text.c_str());
   }
@@ -96,7 +98,8 @@ class TestNumberText : public QObject {
     QFETCH(char, separator);
     QFETCH(QString, text);
     QFETCH(double, expected);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     QCOMPARE(parseNumber(inLocale(text, separator)), expected);
   }
 
@@ -126,7 +129,8 @@ class TestNumberText : public QObject {
   void parseRefused() {
     QFETCH(char, separator);
     QFETCH(QString, text);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     const std::string t = text.toStdString();
     QVERIFY(!tryParseNumber(t).has_value());
     try {
@@ -161,7 +165,8 @@ class TestNumberText : public QObject {
     QFETCH(char, separator);
     QFETCH(double, value);
     QFETCH(QString, expected);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     QCOMPARE(orv::formatAmount(value), inLocale(expected, separator));
   }
 
@@ -181,7 +186,8 @@ class TestNumberText : public QObject {
     QFETCH(char, separator);
     QFETCH(double, value);
     QFETCH(QString, expected);
-    SeparatorScope scope(separator);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
     QCOMPARE(orv::formatShare(value), inLocale(expected, separator));
   }
 };

@@ -8,7 +8,7 @@
 #include "core/Database.h"
 #include "core/Errors.h"
 #include "core/Schema.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
 
@@ -29,7 +29,7 @@ class TestSchema : public QObject {
   Q_OBJECT
  private slots:
   void newFileGetsEveryTableAsStored() {
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     const std::string file = env.path("new.db");
     createBaseTables(file);
     Database db(file);
@@ -54,7 +54,7 @@ class TestSchema : public QObject {
   }
 
   void secondRunChangesNothing() {
-    test::TempDatabase env;
+    test::TestEnvironment env;
     Database db(env.database());
     db.exec("INSERT INTO WC (WC_Name) VALUES ('Milling')");
     createBaseTables(env.database());
@@ -63,7 +63,7 @@ class TestSchema : public QObject {
   }
 
   void onlyMissingTablesAreCreated() {
-    test::TempDatabase env;
+    test::TestEnvironment env;
     {
       Database db(env.database());
       db.exec("DROP TABLE Volumes");
@@ -77,7 +77,7 @@ class TestSchema : public QObject {
   }
 
   void tableNameTestIgnoresCase() {
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     const std::string file = env.path("lower.db");
     {
       Database db = Database::openOrCreate(file);
@@ -99,7 +99,7 @@ class TestSchema : public QObject {
   }
   void refusesWhatIsNoDatabase() {
     QFETCH(QString, kind);
-    test::TempDatabase env(false);
+    test::TestEnvironment env(false);
     std::string path;
     if (kind == "missing") path = env.path("gone.db");
     if (kind == "text") {
@@ -135,7 +135,7 @@ class TestSchema : public QObject {
   }
 
   void transactionRollsBackUnlessCommitted() {
-    test::TempDatabase env;
+    test::TestEnvironment env;
     Database db(env.database());
     try {
       Transaction t(db);

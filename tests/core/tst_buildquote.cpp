@@ -15,11 +15,11 @@
 #include "core/Globals.h"
 #include "core/buildquote.h"
 #include "tests/fixtures/ModelBuilder.h"
-#include "tests/fixtures/TempDatabase.h"
+#include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
 using orv::test::ModelBuilder;
-using orv::test::TempDatabase;
+using orv::test::TestEnvironment;
 
 namespace {
 
@@ -41,7 +41,7 @@ struct ModelShape {
 
 // One database with the base data every case may use.
 struct World {
-  TempDatabase tmp;
+  TestEnvironment tmp;
   ModelBuilder b;
   std::map<std::string, std::int64_t> centers, ces, vars;
 
@@ -291,7 +291,7 @@ void TestBuildQuote::twoCenterModelEmissionOrder() {
   const std::int64_t mat = w.ces["Material"], lab = w.ces["Labour"], ovh = w.ces["Overhead"];
   struct Want {
     const char* name;
-    int type, wc, ce, var, adder;
+    std::int64_t type, wc, ce, var, adder;
   };
   const Want want[] = {
       {"Weight", 1, mach, mat, w.vars["Weight"], 0},

@@ -1,0 +1,29 @@
+#pragma once
+// How a window is shown. A modal window is a QDialog run with exec() and freed after it;
+// a non-modal one is a top-level window of its own that frees itself on closing and is
+// parented to its opener, so that closing the main window ends the program and takes it
+// along. Windows open each other through typed opener structs (the main window's in
+// app/, the quoting windows' in quoting/), which tests replace.
+
+#include <QWidget>
+
+namespace orv {
+
+// Runs a modal window of type W and returns its result.
+template <class W>
+int runModal(QWidget* parent) {
+  W window(parent);
+  return window.exec();
+}
+
+// Shows a non-modal window of type W; it frees itself when closed.
+template <class W, class... Args>
+W* openNonModal(QWidget* parent, Args&&... args) {
+  auto* window = new W(parent, std::forward<Args>(args)...);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowFlag(Qt::Window);
+  window->show();
+  return window;
+}
+
+}  // namespace orv
