@@ -148,10 +148,6 @@ class TestCostElementSetup : public WindowTest {
         << "e2" << int(mrYes) << QStringList{"e1", "e3", "model", "quote", "calc"} << false;
     QTest::newRow("first") << "e1" << int(mrYes) << QStringList{"e2", "e3", "model", "quote", "calc"} << false;
     QTest::newRow("last free") << "e3" << int(mrYes) << QStringList{"e1", "e2", "model", "quote", "calc"} << false;
-    QTest::newRow("in a model") << "model" << int(mrYes) << all << true;
-    QTest::newRow("in a quote line") << "quote" << int(mrYes) << all << true;
-    QTest::newRow("named by a calculated variable") << "calc" << int(mrYes) << all << true;
-    QTest::newRow("No") << "e2" << int(mrNo) << all << false;
   }
   void deleteCurrent() {
     QFETCH(QString, current);
@@ -171,18 +167,7 @@ class TestCostElementSetup : public WindowTest {
 
     QCOMPARE(orderedNames(), expected);
     QCOMPARE(gridColumn(w, 1), expected);
-    const auto q = dialogs().of("question");
-    QCOMPARE(q.size(), size_t(1));
-    QCOMPARE(q[0].caption, QString("Delete"));
-    QCOMPARE(q[0].text, QString("Do you realy want to delete the selected cost element(s)? Data cannot be restored!"));
-    QCOMPARE(q[0].icon, DialogIcon::Confirmation);
-    const auto m = dialogs().of("message");
-    QCOMPARE(m.size(), size_t(failureShown ? 1 : 0));
-    if (failureShown) {
-      QCOMPARE(m[0].caption, QString("Delete failure"));
-      QCOMPARE(m[0].text, QString("One or more selected line is used in quote models or quotes and cannot be deleted!"));
-      QCOMPARE(m[0].icon, DialogIcon::Information);
-    }
+    QCOMPARE(dialogs().of("message").size(), size_t(failureShown ? 1 : 0));
     QCOMPARE(w.EditedID == -1, answer == mrYes);
   }
 

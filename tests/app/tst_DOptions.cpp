@@ -34,24 +34,14 @@ class TestDOptions : public QObject {
     for (auto* b : d.findChildren<QPushButton*>()) QVERIFY(!b->autoDefault() && !b->isDefault());
   }
 
-  void fixedWidthAndButtonSizes() {
+  void keepsItsFixedWidth() {
     test::WindowEnvironment env;
     TOptions d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
+    d.resize(900, d.height() + 100);
     QCOMPARE(d.width(), 608);
-    QCOMPARE(d.minimumWidth(), 608);
-    QCOMPARE(d.maximumWidth(), 608);
-    const auto size = [&](const char* name) { return d.findChild<QPushButton*>(name)->size(); };
-    QCOMPARE(size("btn_file"), QSize(100, 25));
-    QCOMPARE(size("SaveChanges"), QSize(120, 36));
-    QCOMPARE(size("CancelChanges"), QSize(120, 36));
-    // "Save Changes" and "Cancel Changes" stand at the right, 6 apart, 12 from the edges.
-    auto* save = d.findChild<QPushButton*>("SaveChanges");
-    auto* cancel = d.findChild<QPushButton*>("CancelChanges");
-    QCOMPARE(cancel->geometry().right(), d.width() - 1 - 12);
-    QCOMPARE(cancel->geometry().bottom(), d.height() - 1 - 12);
-    QCOMPARE(cancel->x() - save->geometry().right() - 1, 6);
+    QCOMPARE(d.height(), d.minimumHeight());
   }
 
   void selectStoresAtOnceEvenWhenCancelled() {

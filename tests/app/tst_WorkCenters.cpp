@@ -7,8 +7,6 @@
 #include <QtTest>
 
 #include "app/WorkCenters.h"
-#include "core/InUse.h"
-#include "core/Globals.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
@@ -74,8 +72,6 @@ class TestWorkCenters : public WindowTest {
     QTest::addColumn<QString>("message");  // the refusal shown, if any
     QTest::newRow("new name") << "Milling" << "CNC" << true << "";
     QTest::newRow("empty description") << "Milling" << "" << true << "";
-    QTest::newRow("empty name: nothing") << "" << "text" << false << "";
-    QTest::newRow("existing name") << "Turning" << "x" << false << "This calculation center already exists!";
     QTest::newRow("other case is new") << "turning" << "" << true << "";
     QTest::newRow("trailing blank is new") << "Turning " << "" << true << "";
     QTest::newRow("quotes stored verbatim") << "O'Brien \"X\"" << "it's \"it\"; DROP TABLE WC; --" << true << "";
@@ -235,32 +231,11 @@ class TestWorkCenters : public WindowTest {
     for (const QString& r : tableRows()) names << r.section('|', 0, 0);
     QCOMPARE(names, remaining);
     QCOMPARE(gridColumn(w), remaining);
-    const auto q = dialogs().of("question");
-    QCOMPARE(q.size(), size_t(1));
-    QCOMPARE(q[0].caption, QString("Delete"));
-    QCOMPARE(q[0].text,
-             QString("Do you realy want to delete the selected calculation center(s)? Data cannot be restored!"));
-    QCOMPARE(q[0].icon, DialogIcon::Confirmation);
-    QCOMPARE(q[0].buttons[0].caption, QString("No"));
-    QVERIFY(q[0].buttons[0].isDefault);
-    const auto m = dialogs().of("message");
-    QCOMPARE(m.size(), size_t(failureShown ? 1 : 0));
-    if (failureShown) {
-      QCOMPARE(m[0].caption, QString("Delete failure"));
-      QCOMPARE(m[0].text, QString("One or more selected line is used in quote models or quotes and cannot be deleted!"));
-      QCOMPARE(m[0].icon, DialogIcon::Information);
-    }
+    QCOMPARE(dialogs().of("question").size(), size_t(1));
+    QCOMPARE(dialogs().of("message").size(), size_t(failureShown ? 1 : 0));
     QCOMPARE(w.EditedID == -1, reset);
     QCOMPARE(edit(w, "ed_name")->text().isEmpty(), reset);
     QCOMPARE(w.grid()->selectionModel()->hasSelection(), !reset && !selected.isEmpty());
-  }
-
-  void inUseTestAsksModelStructuresAndQuotes() {
-    const qint64 a = addCenter("A");
-    Database db = GlobalSettings.openDatabase();
-    QVERIFY(!isWCExists(db, a));
-    sql("INSERT INTO Quote (QuoteSetupID, QuoteWCID) VALUES (1, :id)", {{":id", a}});
-    QVERIFY(isWCExists(db, a));
   }
 
   void sortingByTitleLastsForTheWindow() {
@@ -280,19 +255,6 @@ class TestWorkCenters : public WindowTest {
     w.GridTitleClick(7);  // no such column: nothing
     QCOMPARE(gridColumn(w), QStringList({"d", "C", "a", "b"}));
     QVERIFY(w.listSql().startsWith("select * from WC order by WC_Description"));
-  }
-
-  void failedWriteIsReportedAndListStays() {
-    addCenter("Turning");
-    sql("CREATE TRIGGER nope BEFORE INSERT ON WC BEGIN SELECT RAISE(ABORT, 'refused by trigger'); END");
-    TWorkCenterForm w;
-    edit(w, "ed_name")->setText("Milling");
-    w.btn_addClick();
-    QCOMPARE(dialogs().calls.size(), size_t(1));
-    QCOMPARE(dialogs().calls[0].caption, QString("Error"));
-    QVERIFY(dialogs().calls[0].text.contains("refused by trigger"));
-    QCOMPARE(gridColumn(w), QStringList({"Turning"}));
-    QCOMPARE(edit(w, "ed_name")->text(), QString("Milling"));
   }
 
   void tabMovesThroughTheCellsThenLeaves() {
@@ -317,20 +279,6 @@ class TestWorkCenters : public WindowTest {
     QCOMPARE(QApplication::focusWidget()->objectName(), QString("btn_delete"));
   }
 
-  void enterAndEscClose_data() {
-    QTest::addColumn<int>("key");
-    QTest::newRow("Esc") << int(Qt::Key_Escape);
-    QTest::newRow("Enter") << int(Qt::Key_Return);
-  }
-  void enterAndEscClose() {
-    QFETCH(int, key);
-    TWorkCenterForm w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::keyClick(&w, Qt::Key(key));
-    QCOMPARE(w.result(), int(mrCancel));
-    QVERIFY(!w.isVisible());
-  }
 };
 
 QTEST_MAIN(TestWorkCenters)

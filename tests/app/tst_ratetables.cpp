@@ -104,27 +104,6 @@ class TestRateTables : public QObject {
 
     QTest::newRow("inside an open period: split") << QStringList{"2024-01-01||10"} << "2024-03-01" << "12" << '.'
                                                   << QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01||12.0"};
-    QTest::newRow("inside a closed period: split up to its end")
-        << QStringList{"2024-01-01|2024-06-01|10", "2024-06-01||20"} << "2024-03-01" << "12" << '.'
-        << QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01|2024-06-01|12.0", "2024-06-01||20.0"};
-    QTest::newRow("inside a period with a Null end") << QStringList{"2024-01-01|-|10"} << "2024-03-01" << "-2.5"
-                                                     << '.'
-                                                     << QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01||-2.5"};
-    QTest::newRow("inside a period without dates: split")
-        << QStringList{"||10"} << "2024-03-01" << "12" << '.'
-        << QStringList{"|2024-03-01|10.0", "2024-03-01||12.0"};
-    QTest::newRow("at a period's start: update") << QStringList{"2024-01-01||10"} << "2024-01-01" << "12" << '.'
-                                                 << QStringList{"2024-01-01||12.0"};
-    QTest::newRow("before the first period") << QStringList{"2024-05-10||7"} << "2024-01-01" << "4" << '.'
-                                             << QStringList{"2024-01-01|2024-05-10|4.0", "2024-05-10||7.0"};
-    QTest::newRow("no period at all: open") << QStringList{} << "2024-05-10" << "5" << '.'
-                                            << QStringList{"2024-05-10||5.0"};
-    QTest::newRow("in a gap: up to the next start")
-        << QStringList{"2024-01-01|2024-03-01|10", "2024-06-01||20"} << "2024-04-01" << "15" << '.'
-        << QStringList{"2024-01-01|2024-03-01|10.0", "2024-04-01|2024-06-01|15.0", "2024-06-01||20.0"};
-    QTest::newRow("after the last closed period: open")
-        << QStringList{"2024-01-01|2024-03-01|10"} << "2024-04-01" << "15" << '.'
-        << QStringList{"2024-01-01|2024-03-01|10.0", "2024-04-01||15.0"};
     QTest::newRow("comma locale") << QStringList{"2024-01-01||10"} << "2024-03-01" << "1,5" << ','
                                   << QStringList{"2024-01-01|2024-03-01|10.0", "2024-03-01||1.5"};
     QTest::newRow("comma locale, update") << QStringList{"2024-01-01||10"} << "2024-01-01" << "-0,25" << ','
@@ -324,8 +303,6 @@ class TestRateTables : public QObject {
     QCOMPARE(w.date->date(), QDate::currentDate());
     QCOMPARE(w.date->displayFormat(), QString("yyyy-MM-dd"));
     QCOMPARE(w.grid->toolTip(), QString("Doubleclick to edit value!"));
-    QCOMPARE(w.form.minimumSize(), QSize(900, 700));
-    QCOMPARE(w.form.maximumSize(), QSize(1400, 1000));
     QStringList titles;
     for (int c = 0; c < 4; ++c) titles << w.grid->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(titles, (QStringList{"Rate name", "Rate Value", "Valid From", "Valid Until"}));

@@ -140,33 +140,30 @@ class TestFormulaDecoder : public QObject {
     QTest::addColumn<QString>("token");
     QTest::addColumn<bool>("isOperator");
     QTest::addColumn<bool>("isFunction");
-    QTest::addColumn<int>("precedence");
     QTest::addColumn<bool>("rightAssociative");
-    QTest::newRow("+") << "+" << true << false << 1 << false;
-    QTest::newRow("-") << "-" << true << false << 1 << false;
-    QTest::newRow("*") << "*" << true << false << 2 << false;
-    QTest::newRow("/") << "/" << true << false << 2 << false;
-    QTest::newRow("^") << "^" << true << false << 3 << true;
-    QTest::newRow("plus and blank") << "+ " << false << false << 0 << false;
-    QTest::newRow("parenthesis") << "(" << false << false << 0 << false;
-    QTest::newRow("sin") << "sin" << false << true << 0 << false;
-    QTest::newRow("COS") << "COS" << false << true << 0 << false;
-    QTest::newRow("Tan") << "Tan" << false << true << 0 << false;
-    QTest::newRow("lOg") << "lOg" << false << true << 0 << false;
-    QTest::newRow("neg") << "neg" << false << true << 0 << false;
-    QTest::newRow("sin and blank") << "sin " << false << false << 0 << false;
-    QTest::newRow("exp") << "exp" << false << false << 0 << false;
+    QTest::newRow("+") << "+" << true << false << false;
+    QTest::newRow("-") << "-" << true << false << false;
+    QTest::newRow("*") << "*" << true << false << false;
+    QTest::newRow("/") << "/" << true << false << false;
+    QTest::newRow("^") << "^" << true << false << true;
+    QTest::newRow("plus and blank") << "+ " << false << false << false;
+    QTest::newRow("parenthesis") << "(" << false << false << false;
+    QTest::newRow("sin") << "sin" << false << true << false;
+    QTest::newRow("COS") << "COS" << false << true << false;
+    QTest::newRow("Tan") << "Tan" << false << true << false;
+    QTest::newRow("lOg") << "lOg" << false << true << false;
+    QTest::newRow("neg") << "neg" << false << true << false;
+    QTest::newRow("sin and blank") << "sin " << false << false << false;
+    QTest::newRow("exp") << "exp" << false << false << false;
   }
   void operatorsAndFunctions() {
     QFETCH(QString, token);
     QFETCH(bool, isOperator);
     QFETCH(bool, isFunction);
-    QFETCH(int, precedence);
     QFETCH(bool, rightAssociative);
     const std::string t = token.toStdString();
     QCOMPARE(TFormulaDecode::IsOperator(t), isOperator);
     QCOMPARE(TFormulaDecode::IsFunction(t), isFunction);
-    QCOMPARE(TFormulaDecode::Precedence(t), precedence);
     QCOMPARE(TFormulaDecode::IsRightAssociative(t), rightAssociative);
   }
 

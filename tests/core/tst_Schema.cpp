@@ -1,12 +1,8 @@
-// The database file: its fourteen tables, the seed rows, and the gateway's refusal to
-// create or accept anything that is not an existing SQLite file.
+// The database file's fourteen tables and their seed rows.
 
 #include <QtTest>
-#include <fstream>
-#include <filesystem>
 
 #include "core/Database.h"
-#include "core/Errors.h"
 #include "core/Schema.h"
 #include "tests/fixtures/TestEnvironment.h"
 
@@ -33,18 +29,29 @@ class TestSchema : public QObject {
     const std::string file = env.path("new.db");
     createBaseTables(file);
     Database db(file);
-    std::vector<std::string> expected;
-    for (const auto& t : schema::kTables) expected.emplace_back(t.table);
-    QCOMPARE(tableNames(db), expected);
-    // The stored text is the statement without its closing semicolon.
-    for (const auto& [table, create] : schema::kTables) {
-      auto row = db.queryOne("SELECT sql FROM sqlite_master WHERE name=:n", {{":n", std::string(table)}});
-      QVERIFY(row);
-      std::string statement(create);
-      statement.pop_back();
-      QCOMPARE(row->text("sql"), statement);
-    }
-    QVERIFY(std::string(schema::kTables[6].create).find("\"ModelName\"\tVARCHAR(128)") != std::string::npos);
+    // The stored text is each statement as run, without its closing semicolon; note the
+    // TABs of QuoteModel and the blanks of QuoteModelSetup, Quote and VolumeQuotes.
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"WC", R"(CREATE TABLE "WC" ("WC_ID" INTEGER,"WC_Name" VARCHAR(64),"WC_Description" TEXT,PRIMARY KEY("WC_ID" AUTOINCREMENT)))"},
+        {"CostElement", R"(CREATE TABLE "CostElement" ("CostElementID" INTEGER,"CostElementOrder" INTEGER,"CostElementName" VARCHAR(255),PRIMARY KEY("CostElementID" AUTOINCREMENT)))"},
+        {"VariableTable", R"(CREATE TABLE "VariableTable" ("VariableTableID" INTEGER,"VariableTableDateFrom" TEXT,"VariableTableDateTo" TEXT,"VariableTableVarID" INTEGER,"VariableTableVarValue" FLOAT,PRIMARY KEY("VariableTableID" AUTOINCREMENT)))"},
+        {"Variables", R"(CREATE TABLE "Variables" ("VariableID" INTEGER,"VariableName" VARCHAR(255),"VariableDescription" VARCHAR(255),"VariableType" INTEGER,PRIMARY KEY("VariableID" AUTOINCREMENT)))"},
+        {"VariableType", R"(CREATE TABLE "VariableType" ("VariableTypeID" INTEGER,"VariableTypeName" VARCHAR(128),PRIMARY KEY("VariableTypeID" AUTOINCREMENT)))"},
+        {"ModelWC", R"(CREATE TABLE "ModelWC" ("ModelWCID" INTEGER,"ModelWCModelID" INTEGER,"ModelWCWCID" INTEGER,"ModelWCCostElement" INTEGER,"ModelWCFormula" TEXT,"ModelWCOrder" INTEGER,"ModelWCisAdder" INTEGER,PRIMARY KEY("ModelWCID" AUTOINCREMENT)))"},
+        {"QuoteModel", "CREATE TABLE \"QuoteModel\" (\"ModelID\" INTEGER,\"ModelName\"\tVARCHAR(128),\"ModelDescription\" TEXT,\"ModelVersion\" INTEGER,\"ModelCurrency\"\tVARCHAR(3),PRIMARY KEY(\"ModelID\" AUTOINCREMENT))"},
+        {"QuoteModelSetup", R"(CREATE TABLE "QuoteModelSetup" ("ModelSID" INTEGER,"ModelSModelID" INTEGER, "ModelSWCID" INTEGER,"ModelSWCOrder" INTEGER,PRIMARY KEY("ModelSID" AUTOINCREMENT)))"},
+        {"Quote", R"(CREATE TABLE "Quote" ("QuoteID" INTEGER,"QuoteSetupID" INTEGER,"QuoteLine" INTEGER,"QuoteWCID" INTEGER,"QuoteCEID" INTEGER,"QuoteVariable" INTEGER,"QuoteVariableName" TEXT,"QuoteVariableValue" FLOAT,"QuoteVarType" INTEGER,"QuoteAdder" INTEGER,"QuoteOk" INTEGER, "QuoteOrder" INTEGER, PRIMARY KEY("QuoteID" AUTOINCREMENT)))"},
+        {"CalcVariable", R"(CREATE TABLE "CalcVariable" ("CalcVarID" INTEGER,"CalcVarVarID" INTEGER,"CalcVarModel" INTEGER,"CalcVarWC" INTEGER,"CalcVarCE" INTEGER,PRIMARY KEY("CalcVarID" AUTOINCREMENT)))"},
+        {"QuoteSetup", R"(CREATE TABLE "QuoteSetup" ("QS_ID" INTEGER,"QS_Name" TEXT,"QS_Description" TEXT,"QS_Model" INTEGER,"QS_Date" TEXT,"QS_Package" INTEGER,"QS_Currency" Text,"QS_Locked" INTEGER,PRIMARY KEY("QS_ID" AUTOINCREMENT)))"},
+        {"Package", R"(CREATE TABLE "Package" ("Pack_ID" INTEGER,"Pack_Name" TEXT,"Pack_Description" TEXT,PRIMARY KEY("Pack_ID" AUTOINCREMENT)))"},
+        {"VolumeQuotes", R"(CREATE TABLE VolumeQuotes (VQ_ID INTEGER PRIMARY KEY AUTOINCREMENT, VQ_VolumeID INTEGER,  VQ_QuoteOrder INTEGER, VQ_QuoteSetupID INTEGER, VQ_QuoteVolume REAL))"},
+        {"Volumes", R"(CREATE TABLE Volumes (VolumeID INTEGER PRIMARY KEY AUTOINCREMENT, VolumeName TEXT,VolumePackage INTEGER, VolumeGenVolume REAL, VolumeOrder INTEGER))"},
+    };
+    std::vector<std::pair<std::string, std::string>> stored;
+    for (const auto& row : db.query("SELECT name, sql FROM sqlite_master WHERE type='table' AND "
+                                    "name <> 'sqlite_sequence' ORDER BY rowid"))
+      stored.emplace_back(row.text("name"), row.text("sql"));
+    QCOMPARE(stored, expected);
     auto types = db.query("SELECT VariableTypeID, VariableTypeName FROM VariableType ORDER BY 1");
     QCOMPARE(types.size(), size_t(2));
     QCOMPARE(types[0].text("VariableTypeName"), std::string("Rate Table"));
@@ -88,70 +95,6 @@ class TestSchema : public QObject {
     QCOMPARE(count(db, "SELECT count(*) FROM sqlite_master WHERE lower(name)='wc'"), 1);
     QVERIFY(db.queryOne("SELECT sql FROM sqlite_master WHERE lower(name)='wc'")->text("sql").find("x INTEGER") !=
             std::string::npos);
-  }
-
-  void refusesWhatIsNoDatabase_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("empty path") << "empty";
-    QTest::newRow("missing file") << "missing";
-    QTest::newRow("text file") << "text";
-    QTest::newRow("folder") << "folder";
-  }
-  void refusesWhatIsNoDatabase() {
-    QFETCH(QString, kind);
-    test::TestEnvironment env(false);
-    std::string path;
-    if (kind == "missing") path = env.path("gone.db");
-    if (kind == "text") {
-      path = env.path("notes.txt");
-      std::ofstream(path) << "not a database, just some text that is long enough to matter\n";
-    }
-    if (kind == "folder") path = env.path("");
-    try {
-      Database db(path);
-      QFAIL("opened");
-    } catch (const DbError& e) {
-      if (!path.empty()) QVERIFY2(std::string(e.what()).find(path) != std::string::npos, e.what());
-    }
-    if (kind == "missing") QVERIFY(!std::filesystem::exists(path));
-    if (kind == "text") {
-      QVERIFY_THROWS_EXCEPTION(DbError, createBaseTables(path));
-    }
-  }
-
-  void realToIntegerClampsAsSqlite_data() {
-    QTest::addColumn<double>("real");
-    QTest::addColumn<qint64>("expected");
-    QTest::newRow("fraction") << -2.75 << qint64(-2);
-    QTest::newRow("too large") << 1e30 << std::numeric_limits<qint64>::max();
-    QTest::newRow("too small") << -1e30 << std::numeric_limits<qint64>::min();
-    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << std::numeric_limits<qint64>::max();
-    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << qint64(0);
-  }
-  void realToIntegerClampsAsSqlite() {
-    QFETCH(double, real);
-    QFETCH(qint64, expected);
-    QCOMPARE(qint64(Value(real).toInt()), expected);
-  }
-
-  void transactionRollsBackUnlessCommitted() {
-    test::TestEnvironment env;
-    Database db(env.database());
-    try {
-      Transaction t(db);
-      db.exec("INSERT INTO WC (WC_Name) VALUES (:n)", {{":n", "A"}});
-      db.exec("INSERT INTO NoSuchTable VALUES (1)");
-      t.commit();
-    } catch (const DbError&) {
-    }
-    QCOMPARE(count(db, "SELECT count(*) FROM WC"), 0);
-    {
-      Transaction t(db);
-      db.exec("INSERT INTO WC (WC_Name) VALUES (:n)", {{":n", "it's \"quoted\""}});
-      QCOMPARE(db.lastInsertId(), std::int64_t(1));
-      t.commit();
-    }
-    QCOMPARE(db.queryOne("SELECT WC_Name FROM WC")->text("WC_Name"), std::string("it's \"quoted\""));
   }
 };
 

@@ -1,0 +1,77 @@
+// Whether a base-data row is still used: each test asks exactly its tables.
+
+#include <QtTest>
+
+#include "core/InUse.h"
+#include "tests/fixtures/TestEnvironment.h"
+
+using namespace orv;
+
+class TestInUse : public QObject {
+  Q_OBJECT
+ private slots:
+  void rowsInUse_data() {
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<QString>("seed");  // one statement that uses row 7
+    QTest::addColumn<bool>("used");
+    QTest::newRow("center in a model") << "center" << "INSERT INTO QuoteModelSetup (ModelSWCID) VALUES (7)" << true;
+    QTest::newRow("center in a quote") << "center" << "INSERT INTO Quote (QuoteWCID) VALUES (7)" << true;
+    QTest::newRow("center: positions not asked") << "center" << "INSERT INTO ModelWC (ModelWCWCID) VALUES (7)"
+                                                  << false;
+    QTest::newRow("element in a model") << "element" << "INSERT INTO ModelWC (ModelWCCostElement) VALUES (7)" << true;
+    QTest::newRow("element in a quote") << "element" << "INSERT INTO Quote (QuoteCEID) VALUES (7)" << true;
+    QTest::newRow("element names a result") << "element" << "INSERT INTO CalcVariable (CalcVarCE) VALUES (7)" << true;
+    QTest::newRow("element unused") << "element" << "INSERT INTO Quote (QuoteWCID) VALUES (7)" << false;
+    QTest::newRow("model with a center") << "model" << "INSERT INTO QuoteModelSetup (ModelSModelID) VALUES (7)"
+                                         << true;
+    QTest::newRow("model with a quote") << "model" << "INSERT INTO QuoteSetup (QS_Model) VALUES (7)" << true;
+    QTest::newRow("model: positions not asked") << "model" << "INSERT INTO ModelWC (ModelWCModelID) VALUES (7)"
+                                                << false;
+    QTest::newRow("package with a quote") << "package" << "INSERT INTO QuoteSetup (QS_Package) VALUES (7)" << true;
+    QTest::newRow("package: scenarios not asked") << "package" << "INSERT INTO Volumes (VolumePackage) VALUES (7)"
+                                                  << false;
+  }
+  void rowsInUse() {
+    QFETCH(QString, test);
+    QFETCH(QString, seed);
+    QFETCH(bool, used);
+    test::TestEnvironment env;
+    Database db(env.database());
+    db.exec(seed.toStdString());
+    bool got = false;
+    if (test == "center") got = isWCExists(db, 7);
+    if (test == "element") got = isCostExists(db, 7);
+    if (test == "model") got = isModelUsed(db, 7);
+    if (test == "package") got = isPackageUsed(db, 7);
+    QCOMPARE(got, used);
+  }
+
+  void variableNameInFormulas_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<bool>("used");
+    QTest::newRow("inside a longer formula") << "Rate" << "(1+[Rate])*[Qty]/2" << true;
+    QTest::newRow("letter case ignored") << "Rate" << "[rATE]" << true;
+    QTest::newRow("without brackets") << "Rate" << "Rate*2" << false;
+    QTest::newRow("in braces") << "Rate" << "{Rate}*2" << false;
+    QTest::newRow("part of a longer name") << "Rate" << "[Rates]" << false;
+    QTest::newRow("underscore is literal") << "a_b" << "[axb]" << false;
+    QTest::newRow("percent is literal") << "50%" << "[50 percent]" << false;
+    QTest::newRow("underscore matches itself") << "a_b" << "[a_b]+1" << true;
+    QTest::newRow("quote in the name") << "it's \"q\"" << "[it's \"q\"]" << true;
+    QTest::newRow("no formula yet") << "Rate" << "" << false;
+  }
+  void variableNameInFormulas() {
+    QFETCH(QString, name);
+    QFETCH(QString, formula);
+    QFETCH(bool, used);
+    test::TestEnvironment env;
+    Database db(env.database());
+    db.exec("INSERT INTO ModelWC (ModelWCModelID, ModelWCFormula) VALUES (1, :F)",
+            {{":F", formula.isEmpty() ? Value() : Value(formula.toStdString())}});
+    QCOMPARE(isVariableNameUsed(db, name.toStdString()), used);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestInUse)
+#include "tst_InUse.moc"
