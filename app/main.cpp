@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QLocale>
 #include <QScreen>
+#include <QTimer>
 #include <csignal>
 #include <cstdlib>
 
@@ -32,5 +33,11 @@ int main(int argc, char* argv[]) {
   if (const QScreen* screen = window.screen())
     window.move(screen->availableGeometry().center() - window.rect().center());
   window.show();
+  // Test hook for the start-up benchmark: end once the first show's work has run.
+  if (qEnvironmentVariableIsSet("ORV_QUIT_AFTER_FIRST_SHOW"))
+    QTimer::singleShot(0, &app, [&window] {
+      window.load();
+      QCoreApplication::quit();
+    });
   return app.exec();
 }

@@ -1,0 +1,73 @@
+// Start-up time: the program from its start to its main window shown and the first
+// show's work done (offscreen, a settings file naming a valid database), against a bare
+// QMainWindow program started the same way. Median of 20 starts each.
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/NumberText.h"
+#include "core/Schema.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kRuns = 20;
+
+double runOnce(const std::string& program) {
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    std::cerr << "bench_startup: cannot start " << program << "\n";
+    std::exit(1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    std::cerr << "bench_startup: " << program << " failed\n";
+    std::exit(1);
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double medianOf(const std::string& program) {
+  runOnce(program);  // warm the file cache
+  std::vector<double> times;
+  for (int i = 0; i < kRuns; ++i) times.push_back(runOnce(program));
+  std::sort(times.begin(), times.end());
+  return (times[kRuns / 2 - 1] + times[kRuns / 2]) / 2;
+}
+
+}  // namespace
+
+int main() {
+  namespace fs = std::filesystem;
+  std::string folder = (fs::temp_directory_path() / "bench_startup_XXXXXX").string();
+  if (!mkdtemp(folder.data())) return 1;
+  const std::string database = folder + "/bench.db";
+  orv::createBaseTables(database);
+  fs::create_directories(folder + "/config/Orvalstrand");
+  std::ofstream(folder + "/config/Orvalstrand/Orvalstrand.ini") << "[Locations]\nDataBaseDir=" << database
+                                                                << "\nQuoteDir=\n";
+  setenv("XDG_CONFIG_HOME", (folder + "/config").c_str(), 1);
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  setenv("ORV_QUIT_AFTER_FIRST_SHOW", "1", 1);
+
+  const double program = medianOf(ORV_PROGRAM);
+  const double bare = medianOf(ORV_BARE_PROGRAM);
+  fs::remove_all(folder);
+  std::cout << "startup_ms: " << orv::formatAmount(program) << "\n";
+  std::cout << "bare_startup_ms: " << orv::formatAmount(bare) << "\n";
+  std::cout << "startup_vs_bare: " << orv::formatAmount(bare > 0 ? program / bare : 0.0) << "\n";
+  return 0;
+}
