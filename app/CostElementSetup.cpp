@@ -1,6 +1,10 @@
 #include "app/CostElementSetup.h"
 
+#include <QHeaderView>
+#include <QLayout>
+#include <QScrollBar>
 #include <QStyle>
+#include <QTableView>
 #include <algorithm>
 #include <optional>
 
@@ -47,6 +51,21 @@ TCostElements::TCostElements(QWidget* parent) : BaseDataList(parent), ui(std::ma
   s.helpKeyword = kHelpKeyword;
   setUp({ui->ed_name, nullptr, ui->btn_add, ui->btn_savedited, ui->btn_delete, ui->btn_close, ui->CostGrid},
         std::move(s));
+  fitToColumns();
+}
+
+// The window takes the width its two columns need (between its minimum and maximum
+// width), and the name column fills the grid, so no horizontal scroll bar ever appears.
+void TCostElements::fitToColumns() {
+  QTableView* grid = ui->CostGrid;
+  grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  grid->horizontalHeader()->setStretchLastSection(true);
+  const QMargins margins = layout()->contentsMargins();
+  const int columns = grid->columnWidth(0) + grid->columnWidth(1);
+  const int needed = columns + grid->verticalScrollBar()->sizeHint().width() + 2 * grid->frameWidth() +
+                     margins.left() + margins.right();
+  resize(qBound(minimumWidth(), needed, maximumWidth()), height());
 }
 
 TCostElements::~TCostElements() = default;

@@ -37,6 +37,7 @@ class TCostElements : public BaseDataList {
 
  private:
   void moveElement(Database& db, int step);
+  void fitToColumns();
 
   std::unique_ptr<Ui::TCostElements> ui;
 };

@@ -7,13 +7,14 @@
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
+#include "ui/Openers.h"
 #include "ui_DOptions.h"
 
 namespace orv {
 
 TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TOptions>()) {
   ui->setupUi(this);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  keepOnlyCloseButton(this);
   setHelpKeyword(this, kHelpKeyword);
   // 608 wide (set in the form), the height that the content needs; neither changes.
   setFixedHeight(sizeHint().height());

@@ -23,6 +23,7 @@ TWorkCenterForm::TWorkCenterForm(QWidget* parent)
        .sortSql = "select * from WC order by WC_Description ASC"},
   };
   s.tabWithinGrid = true;
+  s.cellHints = true;
   s.gridHint = "Double click on a row to edit the calculation center name or description!";
 
   s.nameExistsSql = "SELECT 1 FROM WC WHERE WC_Name=:name LIMIT 1";

@@ -16,6 +16,7 @@
 #include "core/Globals.h"
 #include "core/NumberText.h"
 #include "ui/ErrorReport.h"
+#include "ui/GridHints.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
 #include "ui/TableModel.h"
@@ -37,6 +38,8 @@ constexpr int kNameColumnMaxWidth = 360;
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
 QChar separator() { return QLatin1Char(decimalSeparator()); }
+
+bool isDecimalMark(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); }
 
 // Keys that move through the date edit or step it to another whole date: the keyboard's
 // way to choose a date, since typing is dropped.
@@ -85,10 +88,9 @@ TRateForm::TRateForm(QWidget* parent)
                       {QStringLiteral("Valid From"), centred},
                       {QStringLiteral("Valid Until"), centred}});
   ui->RateGrid->setModel(model_);
+  // A long rate name is cut off (see FillRateTable) and shows whole as its hint.
+  new GridHints(ui->RateGrid, ui->RateGrid->toolTip(), /*cellHints=*/true);
   QHeaderView* titles = ui->RateGrid->horizontalHeader();
-  QFont bold = titles->font();
-  bold.setBold(true);
-  titles->setFont(bold);
   titles->setDefaultAlignment(Qt::AlignCenter);
   titles->setStretchLastSection(true);
   for (int c = 1; c < 4; ++c) ui->RateGrid->setColumnWidth(c, 160);
@@ -122,8 +124,16 @@ TRateForm::~TRateForm() = default;
 QString TRateForm::rateDateText() const { return ui->RateDate->date().toString(QStringLiteral("yyyy-MM-dd")); }
 
 void TRateForm::ReadRateTable() {
-  Database db(databasePath_);
-  Rates = ratesValidOn(db, rateDateText().toStdString());
+  try {
+    Database db(databasePath_);
+    Rates = ratesValidOn(db, rateDateText().toStdString());
+  } catch (...) {
+    // No rows of another date may stay on screen under the new one.
+    Rates.clear();
+    FillRateTable();
+    ui->RateValue->setEnabled(false);
+    throw;
+  }
   FillRateTable();
   ui->RateValue->setEnabled(false);
 }
@@ -169,6 +179,7 @@ void TRateForm::RateGridDblClick() {
   ui->btn_SaveValue->setEnabled(false);
   ui->RateValue->setEnabled(true);
   ui->RateValue->setFocus();
+  ui->RateValue->selectAll();  // typing replaces the loaded value
 }
 
 bool TRateForm::RateValueKeyPress(QChar key) const {
@@ -245,7 +256,15 @@ bool TRateForm::eventFilter(QObject* watched, QEvent* event) {
   bool drop = false;
   guarded([&] {
     if (watched == ui->RateValue) {
-      if (event->type() == QEvent::KeyPress) drop = !valueKeyPasses(*static_cast<QKeyEvent*>(event));
+      if (event->type() != QEvent::KeyPress) return;
+      const auto& key = *static_cast<QKeyEvent*>(event);
+      // Either decimal mark types the locale's separator, under the separator's own rule.
+      if (key.text().size() == 1 && isDecimalMark(key.text().front()) && key.text().front() != separator()) {
+        if (RateValueKeyPress(separator())) ui->RateValue->insert(QString(separator()));
+        drop = true;
+        return;
+      }
+      drop = !valueKeyPasses(key);
       return;
     }
     if (watched == ui->RateDate || (dateText_ && watched == dateText_)) {

@@ -35,6 +35,7 @@ TVarsList::TVarsList(QWidget* parent) : BaseDataList(parent), ui(std::make_uniqu
       {.title = "Variable Type", .field = "VariableType", .width = 120, .alignment = Qt::AlignCenter},
       {.title = "Variable Description", .field = "VariableDescription", .width = 500},
   };
+  s.cellHints = true;
   s.gridHint = "Double click on a row to edit the variable information!";
 
   // Calculated variables (type 2) count for the name tests too.

@@ -13,6 +13,7 @@
 #include "core/NumberText.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
+#include "ui/GridHints.h"
 #include "ui/Help.h"
 #include "ui/TableModel.h"
 
@@ -79,7 +80,7 @@ void BaseDataList::setUpGrid() {
   grid->setShowGrid(true);
   grid->setWordWrap(false);
   grid->verticalHeader()->hide();
-  grid->setToolTip(setup_.gridHint);
+  new GridHints(grid, setup_.gridHint, setup_.cellHints);
 
   QHeaderView* header = grid->horizontalHeader();
   header->setDefaultAlignment(Qt::AlignCenter);

@@ -66,6 +66,7 @@ struct BaseDataSetup {
   std::vector<BaseDataColumn> columns;
   GridSelection selection = GridSelection::MultiRow;
   bool tabWithinGrid = false;  // the Tab key moves between the grid's cells
+  bool cellHints = false;      // a cell whose text is cut off shows it whole as its hint
   QString gridHint;
 
   // Statements. Parameters: ":name", ":description" and whatever editParams() adds;

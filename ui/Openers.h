@@ -26,4 +26,10 @@ W* openNonModal(QWidget* parent, Args&&... args) {
   return window;
 }
 
+// A dialog of fixed size gets a title bar with only the close button: nothing to
+// minimise or maximise.
+inline void keepOnlyCloseButton(QWidget* dialog) {
+  dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
 }  // namespace orv

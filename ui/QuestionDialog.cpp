@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/ModalResult.h"
+#include "ui/Openers.h"
 
 namespace orv {
 namespace {
@@ -29,7 +30,7 @@ QuestionDialog::QuestionDialog(QWidget* parent, const QString& caption, const QS
                                DialogIcon icon, const std::vector<DialogButton>& buttons)
     : QDialog(parent), answer_(kDismissed) {
   setWindowTitle(caption.isEmpty() ? QApplication::applicationDisplayName() : caption);
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  keepOnlyCloseButton(this);
   auto* outer = new QVBoxLayout(this);
   auto* body = new QHBoxLayout;
   if (icon != DialogIcon::None) {
@@ -64,6 +65,7 @@ QuestionDialog::QuestionDialog(QWidget* parent, const QString& caption, const QS
   }
   outer->addLayout(row);
   setSizeGripEnabled(false);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 int QuestionDialog::ask() {

@@ -1,5 +1,7 @@
 #include "ui/TableModel.h"
 
+#include <QFont>
+
 namespace orv {
 
 void TableModel::setColumns(std::vector<Column> columns) {
@@ -32,11 +34,7 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: {
-      const QString t = text(index.row(), index.column());
-      if (role == Qt::ToolTipRole && t.isEmpty()) return {};
-      return t;
-    }
+      return text(index.row(), index.column());
     case Qt::TextAlignmentRole:
       if (index.column() < int(columns_.size())) return QVariant::fromValue(columns_[size_t(index.column())].alignment);
       return {};
@@ -48,6 +46,12 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= int(columns_.size())) return {};
   if (role == Qt::DisplayRole) return columns_[size_t(section)].title;
+  if (role == Qt::FontRole) {
+    // The title row is bold in every grid.
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
   return {};
 }
 

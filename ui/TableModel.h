@@ -1,6 +1,7 @@
 #pragma once
 // A small read-only table model for the grids: rows of display texts filled from one
-// query (rows materialised), an integer key per row, the full text as tooltip.
+// query (rows materialised), an integer key per row, a bold title row. Hints are
+// GridHints' business.
 
 #include <QAbstractTableModel>
 #include <QStringList>
