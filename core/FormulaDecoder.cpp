@@ -98,6 +98,18 @@ std::string joined(const TStringArray& list) {
   return text;
 }
 
+// An error text is read up to its first NUL (what() is a C string), so a NUL in the
+// quoted text is written as \0 and the rest of the text stays in the message.
+std::string visibleText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0') out += "\\0";
+    else out += c;
+  }
+  return out;
+}
+
 // Every step result goes through its text, so it keeps 15 significant digits.
 double throughText(double r) { return parseNumber(formatNumber(r)); }
 
@@ -227,7 +239,7 @@ double TFormulaDecode::Evaluate(std::int32_t& errorFlag) {
   const TStringArray postfix = ToRPN();
   errorFlag = 0;
   // On a failed shape the walk below would take operands that are not there.
-  if (!shapeIsValid(postfix)) throw FormulaError("Formula \"" + Formula + "\" is not valid");
+  if (!shapeIsValid(postfix)) throw FormulaError("Formula \"" + visibleText(Formula) + "\" is not valid");
 
   // The walk's values. An operand stays text until a step takes it (or it is the result),
   // so a conversion error names the token that a left-to-right walk over the texts

@@ -157,6 +157,18 @@ std::string fixedTrimmed(double value, int decimals) {
   return out;
 }
 
+// An error text is read up to its first NUL (what() is a C string), so a NUL in the
+// quoted text is written as \0 and the rest of the text stays in the message.
+std::string visibleText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0') out += "\\0";
+    else out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 char decimalSeparator() { return g_separator; }
@@ -206,7 +218,7 @@ std::optional<double> tryParseNumber(std::string_view text) {
 
 double parseNumber(std::string_view text) {
   if (auto v = tryParseNumber(text)) return *v;
-  throw ConvertError("\"" + std::string(text) + "\" is an invalid float");
+  throw ConvertError("\"" + visibleText(text) + "\" is an invalid float");
 }
 
 std::string formatAmount(double value) { return fixedTrimmed(value, 4); }
