@@ -36,12 +36,16 @@ bench: deps
 	cmake --build build-bench -j$(JOBS)
 	@for b in build-bench/bench/bench_*; do if [ -f "$$b" ] && [ -x "$$b" ]; then "$$b" || exit 1; fi; done
 
+# One fuzzing process per worker (-fork), sanitizers on. Inputs stay at most 512 bytes:
+# a longer formula reaches nothing that a shorter one does not, and slows every run.
 FUZZ_SECONDS ?= 60
+FUZZ_WORKERS ?= $(JOBS)
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON
 	cmake --build build-fuzz -j$(JOBS)
 	mkdir -p build-fuzz/corpus
-	./build-fuzz/tests/fuzz/fuzz_formula -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus
+	./build-fuzz/tests/fuzz/fuzz_formula -fork=$(FUZZ_WORKERS) -max_len=512 \
+	  -dict=tests/fuzz/formula.dict -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus
 
 install: build
 	cmake --install $(BUILD)
