@@ -105,18 +105,18 @@ std::optional<std::string> readWhole(const std::string& path) {
   return text;
 }
 
-// The file a chain of symbolic links ends at (the path itself when it is no link). The
-// end may not exist yet.
-std::string linkTarget(const std::string& path) {
+// The file a chain of symbolic links ends at (the path itself when it is no link); it
+// may not exist yet. Nothing for a chain that does not end.
+std::optional<std::string> linkTarget(const std::string& path) {
   fs::path p(path);
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code ec;
     if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
     const fs::path next = fs::read_symlink(p, ec);
-    if (ec) break;
+    if (ec) return std::nullopt;
     p = next.is_absolute() ? next : p.parent_path() / next;
   }
-  return path;  // a loop: the write fails on it and reports the error
+  return std::nullopt;
 }
 
 bool writeAll(int fd, std::string_view text) {
@@ -230,8 +230,8 @@ void IniFile::save() const {
   }
   // A symbolic link stays a link: the new text goes over the file it points to, and
   // the temporary file sits beside that file so that the rename stays atomic.
-  const std::string target = linkTarget(path_);
-  if (!replaceFile(target, text)) throw IoError("Could not write the settings file \"" + path_ + "\"");
+  const std::optional<std::string> target = linkTarget(path_);
+  if (!target || !replaceFile(*target, text)) throw IoError("Could not write the settings file \"" + path_ + "\"");
 }
 
 }  // namespace orv

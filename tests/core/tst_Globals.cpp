@@ -155,6 +155,7 @@ class TestGlobals : public QObject {
     QTest::newRow("folder in its place") << "folder";
     QTest::newRow("link to a folder") << "link to folder";
     QTest::newRow("read error") << "read error";
+    QTest::newRow("link to itself") << "link loop";
     QTest::newRow("no read permission") << "mode 000";
   }
   void unreadableSettingsFileIsAnError() {
@@ -166,6 +167,7 @@ class TestGlobals : public QObject {
     if (kind == "link to folder") std::filesystem::create_directory_symlink(env.path(""), ini);
     // Reading /proc/self/mem at offset 0 fails with EIO, even for root.
     if (kind == "read error") std::filesystem::create_symlink("/proc/self/mem", ini);
+    if (kind == "link loop") std::filesystem::create_symlink("Orvalstrand.ini", ini);
     if (kind == "mode 000") {
       if (::geteuid() == 0) QSKIP("root reads a file of mode 000");
       writeFile(ini, "[Locations]\nDataBaseDir=/kept.db\n\n[Window]\nLeft=10\n");
