@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace orv {
 
@@ -21,5 +22,17 @@ struct FormulaError : std::runtime_error {
 struct IoError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+
+// Text quoted in an error message. what() is read up to its first NUL, so a NUL is
+// written as \0 and the rest of the text stays in the message.
+inline std::string visibleText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0') out += "\\0";
+    else out += c;
+  }
+  return out;
+}
 
 }  // namespace orv

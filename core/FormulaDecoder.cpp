@@ -226,7 +226,7 @@ double TFormulaDecode::Evaluate(std::int32_t& errorFlag) {
   const TStringArray postfix = ToRPN();
   errorFlag = 0;
   // On a failed shape the walk below would take operands that are not there.
-  if (!shapeIsValid(postfix)) throw FormulaError("Formula \"" + Formula + "\" is not valid");
+  if (!shapeIsValid(postfix)) throw FormulaError("Formula \"" + visibleText(Formula) + "\" is not valid");
 
   // The walk's values. An operand stays text until a step takes it (or it is the result),
   // so a conversion error names the token that a left-to-right walk over the texts

@@ -16,9 +16,12 @@ class TGlobals {
   std::string ConfigDir;    // the per-user configuration folder, ending with "/"
 
   // Reads section "Locations" of the settings file; a missing file leaves both empty.
+  // Throws IoError "Could not read the settings file "<path>"" when the file exists but
+  // cannot be read.
   void ReadIni();
   // Writes both keys, keeping everything else in the file; creates the folder.
-  // Throws IoError "Could not create directory "<folder>"".
+  // Throws IoError "Could not create directory "<folder>"", and the read error above,
+  // in which case the file stays as it is.
   void WriteIni() const;
 
   // The three lookups run on the connection the caller hands down.

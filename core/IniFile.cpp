@@ -1,10 +1,12 @@
 #include "core/IniFile.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "core/Errors.h"
@@ -13,6 +15,9 @@ namespace fs = std::filesystem;
 
 namespace orv {
 namespace {
+
+// Some editors start a UTF-8 file with this mark; it is kept when the file is written.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
@@ -71,12 +76,102 @@ std::string unescape(std::string_view value) {
   return out;
 }
 
+// An existing file that cannot be read must not look like an empty one: the next save
+// would put a file with only [Locations] in its place.
+[[noreturn]] void failToRead(const std::string& path) {
+  throw IoError("Could not read the settings file \"" + path + "\"");
+}
+
+// The whole file, or nothing when there is no file.
+std::optional<std::string> readWhole(const std::string& path) {
+  // O_NONBLOCK, so that a FIFO in the file's place cannot hang the program.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    failToRead(path);
+  }
+  std::string text;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  char buffer[8192];
+  while (ok) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) text.append(buffer, static_cast<size_t>(n));
+    else if (n == 0) break;
+    else ok = errno == EINTR;
+  }
+  ::close(fd);
+  if (!ok) failToRead(path);
+  return text;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link); it
+// may not exist yet. Nothing for a chain that does not end.
+std::optional<std::string> linkTarget(const std::string& path) {
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) return std::nullopt;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+bool writeAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Writes `text` to a temporary file beside `target`, with the mode `target` has now,
+// flushes it to disk and renames it over `target`. False on any failure, with `target`
+// as it was.
+bool replaceFile(const std::string& target, std::string_view text) {
+  struct stat old {};
+  const bool exists = ::stat(target.c_str(), &old) == 0;
+  const std::string temp = target + ".tmp";
+  ::unlink(temp.c_str());  // left over from an interrupted write
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return false;
+  bool ok = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, text) && ::fsync(fd) == 0;
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // The rename itself reaches the disk with the folder.
+  const fs::path folder = fs::path(target).parent_path();
+  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
 }  // namespace
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {
-  std::ifstream in(path_, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) lines_.push_back(line);
+  std::optional<std::string> text = readWhole(path_);
+  if (!text) return;
+  std::string_view rest = *text;
+  if (rest.starts_with(kByteOrderMark)) {
+    byteOrderMark_ = true;
+    rest.remove_prefix(kByteOrderMark.size());
+  }
+  while (!rest.empty()) {
+    const size_t end = rest.find('\n');
+    lines_.emplace_back(rest.substr(0, end));
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
 }
 
 std::string IniFile::readString(std::string_view section, std::string_view key,
@@ -128,20 +223,15 @@ void IniFile::save() const {
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec)) throw IoError("Could not create directory \"" + dir.string() + "\"");
   }
-  const std::string temp = path_ + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    for (const auto& line : lines_) out << line << '\n';
-    out.flush();
-    if (!out) {
-      ::unlink(temp.c_str());
-      throw IoError("Could not write the settings file \"" + path_ + "\"");
-    }
+  std::string text = byteOrderMark_ ? std::string(kByteOrderMark) : std::string();
+  for (const auto& line : lines_) {
+    text += line;
+    text += '\n';
   }
-  if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-    ::unlink(temp.c_str());
-    throw IoError("Could not write the settings file \"" + path_ + "\"");
-  }
+  // A symbolic link stays a link: the new text goes over the file it points to, and
+  // the temporary file sits beside that file so that the rename stays atomic.
+  const std::optional<std::string> target = linkTarget(path_);
+  if (!target || !replaceFile(*target, text)) throw IoError("Could not write the settings file \"" + path_ + "\"");
 }
 
 }  // namespace orv

@@ -12,7 +12,9 @@ namespace orv {
 
 class IniFile {
  public:
-  // Reads `path`; a missing or unreadable file gives an empty document.
+  // Reads `path`; a missing file gives an empty document. A leading UTF-8 byte order
+  // mark is skipped (and written back by save). Throws IoError "Could not read the
+  // settings file "<path>"" when the file exists but cannot be read.
   explicit IniFile(std::string path);
 
   std::string readString(std::string_view section, std::string_view key,
@@ -20,7 +22,8 @@ class IniFile {
   void writeString(std::string_view section, std::string_view key, std::string_view value);
 
   // Writes the document atomically (a temporary file, then a rename), creating the
-  // folder with its parents. Throws IoError when the folder or file cannot be written.
+  // folder with its parents. A symbolic link stays: its target gets the new text. The
+  // file keeps its mode. Throws IoError when the folder or file cannot be written.
   void save() const;
 
   const std::string& path() const { return path_; }
@@ -28,6 +31,7 @@ class IniFile {
  private:
   std::string path_;
   std::vector<std::string> lines_;
+  bool byteOrderMark_ = false;
 };
 
 }  // namespace orv

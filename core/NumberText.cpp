@@ -206,7 +206,7 @@ std::optional<double> tryParseNumber(std::string_view text) {
 
 double parseNumber(std::string_view text) {
   if (auto v = tryParseNumber(text)) return *v;
-  throw ConvertError("\"" + std::string(text) + "\" is an invalid float");
+  throw ConvertError("\"" + visibleText(text) + "\" is an invalid float");
 }
 
 std::string formatAmount(double value) { return fixedTrimmed(value, 4); }

@@ -48,12 +48,15 @@ namespace orv {
 
 void createBaseTables(const std::string& path) {
   Database db = Database::openOrCreate(path);
-  for (const auto& [table, create] : schema::kTables) {
-    if (db.tableExists(table)) continue;
-    db.exec(create);
-    if (table == "VariableType")
-      for (auto seed : schema::kVariableTypeSeed) db.exec(seed);
-  }
+  // All or nothing: a run that fails halfway (a full disk) must not leave a file that
+  // has some of the tables, or VariableType without its rows.
+  Transaction transaction(db);
+  for (const auto& [table, create] : schema::kTables)
+    if (!db.tableExists(table)) db.exec(create);
+  // Empty also when an earlier run stopped between creating the table and seeding it.
+  if (!db.queryOne("SELECT 1 FROM VariableType LIMIT 1"))
+    for (auto seed : schema::kVariableTypeSeed) db.exec(seed);
+  transaction.commit();
 }
 
 }  // namespace orv

@@ -25,7 +25,8 @@ namespace orv {
 
 // Makes sure the file at `path` has every table: creates the file when it is missing,
 // creates each missing table (the test ignores letter case), leaves every existing
-// table untouched, and seeds VariableType only when it has just been created.
+// table untouched, and seeds VariableType when it has no rows (just created, or left
+// empty by an interrupted run). One transaction: on failure no table of this run stays.
 // Throws DbError naming the file when it is not a database or cannot be written.
 void createBaseTables(const std::string& path);
 

@@ -4,12 +4,15 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "app/CostElementSetup.h"
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
+#include "ui/GridHints.h"
 #include "ui/Help.h"
 
 using namespace orv;
@@ -76,6 +79,23 @@ class TestCostElementSetup : public WindowTest {
     // The buttons follow the new list: one element, no moves, but it can be deleted.
     QCOMPARE(buttons(w), QString("0,0,1"));
     QCOMPARE(edit(w, "ed_name")->text(), QString());
+  }
+
+  void fitsItsColumnsWithoutAHorizontalScrollBar() {
+    QStringList many;
+    for (int i = 1; i <= 20; ++i) many << QString("Element %1").arg(i);
+    seed(many);
+    TCostElements w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(w.width() >= 600 && w.width() <= 700);
+    QVERIFY(!w.grid()->horizontalScrollBar()->isVisible());
+    setCurrent(w, 19);  // the last row: the "No." column stays in view
+    QCOMPARE(w.grid()->horizontalScrollBar()->value(), 0);
+    QVERIFY(w.grid()->horizontalHeader()->sectionViewportPosition(0) >= 0);
+    // The grid shows no hint at all, not even for a cut-off name.
+    const auto* hints = w.grid()->findChild<GridHints*>();
+    QCOMPARE(hints->hintAt(w.grid()->visualRect(w.grid()->model()->index(0, 1)).center()), QString());
   }
 
   void add_data() {

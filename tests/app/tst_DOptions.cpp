@@ -42,6 +42,8 @@ class TestDOptions : public QObject {
     d.resize(900, d.height() + 100);
     QCOMPARE(d.width(), 608);
     QCOMPARE(d.height(), d.minimumHeight());
+    QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
   }
 
   void selectStoresAtOnceEvenWhenCancelled() {

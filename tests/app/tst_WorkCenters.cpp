@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
+#include "ui/GridHints.h"
 #include "ui/Help.h"
 
 using namespace orv;
@@ -53,8 +54,10 @@ class TestWorkCenters : public WindowTest {
     QCOMPARE(w.grid()->horizontalHeader()->sectionSize(1), 400);
     QCOMPARE(w.grid()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(w.grid()->selectionModel()->selectedIndexes().isEmpty());
-    QCOMPARE(w.grid()->toolTip(),
-             QString("Double click on a row to edit the calculation center name or description!"));
+    const QString hint("Double click on a row to edit the calculation center name or description!");
+    const auto* hints = w.grid()->findChild<GridHints*>();
+    QCOMPARE(hints->hintAt(w.grid()->visualRect(w.grid()->model()->index(0, 0)).center()), hint);
+    QCOMPARE(hints->hintAt(QPoint(5, w.grid()->viewport()->height() - 5)), hint);
     QCOMPARE(w.EditedID, -1);
     QVERIFY(!button(w, "btn_savedited")->isEnabled());
     QVERIFY(button(w, "btn_close")->isDefault());

@@ -14,6 +14,7 @@
 #include "core/NumberText.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
+#include "ui/GridHints.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
 
@@ -82,6 +83,9 @@ struct Window {
     return -1;
   }
   QString cell(int row, int column) const { return grid->model()->index(row, column).data().toString(); }
+  QString hintOver(int row, int column) const {
+    return grid->findChild<GridHints*>()->hintAt(grid->visualRect(grid->model()->index(row, column)).center());
+  }
   // A double click on the rate's row.
   void load(const QString& rateName) {
     grid->setCurrentIndex(grid->model()->index(rowOf(rateName), 0));
@@ -200,8 +204,11 @@ class TestRateTables : public QObject {
     QVERIFY(zinc.ValueIsNull && zinc.VariableTableID != 0);
     const TRateData& energy = w.form.Rates[size_t(w.rowOf("Energy"))];
     QVERIFY(energy.ValueIsNull && energy.VariableTableID == 0 && energy.VariableID == kEnergy);
-    // The full text is the cell's tooltip.
-    QCOMPARE(w.grid->model()->index(w.rowOf("Labour"), 0).data(Qt::ToolTipRole).toString(), QString("Labour"));
+    // A name that fits shows the grid's hint, one that is cut off shows itself whole.
+    QCOMPARE(w.hintOver(w.rowOf("Labour"), 0), QString("Doubleclick to edit value!"));
+    test::sql("UPDATE Variables SET VariableName=:N WHERE VariableID=6", {{":N", std::string(80, 'Z')}});
+    w.form.ReadRateTable();
+    QCOMPARE(w.hintOver(w.rowOf(QString(80, 'Z')), 0), QString(80, 'Z'));
   }
 
   void valueEditKeepsTheLastValidText_data() {
@@ -222,7 +229,9 @@ class TestRateTables : public QObject {
     QTest::newRow("lone separator") << '.' << QStringList{"t:."} << "." << false;
     QTest::newRow("lone digit") << '.' << QStringList{"t:7"} << "7" << true;
     QTest::newRow("comma separator") << ',' << QStringList{"t:1,5"} << "1,5" << true;
-    QTest::newRow("point dropped in a comma locale") << ',' << QStringList{"t:1.5"} << "15" << true;
+    QTest::newRow("point types the comma") << ',' << QStringList{"t:1.5"} << "1,5" << true;
+    QTest::newRow("comma types the point") << '.' << QStringList{"t:1,5"} << "1.5" << true;
+    QTest::newRow("other mark after a separator dropped") << ',' << QStringList{"t:1,2.3"} << "1,23" << true;
     QTest::newRow("pasted letters revert") << '.' << QStringList{"t:12", "p:x"} << "12" << true;
     QTest::newRow("pasted group separator reverts") << '.' << QStringList{"t:1", "p:,000"} << "1" << true;
     QTest::newRow("pasted point in a comma locale reverts") << ',' << QStringList{"t:1", "p:.5"} << "1" << true;
@@ -260,6 +269,36 @@ class TestRateTables : public QObject {
       QVERIFY(!w.form.RateValueKeyPress('-'));
     }
     QVERIFY(env.dialogs().calls.empty());
+  }
+
+  void typingReplacesTheLoadedValue() {
+    test::WindowEnvironment env;
+    seedVariables();
+    addPeriods(kLabour, {"2024-01-01||50"});
+    Window w;
+    w.setDate("2024-02-01");
+    w.load("Labour");
+    QTest::keyClicks(w.value, "55");
+    QCOMPARE(w.value->text(), QString("55"));
+    w.save->click();
+    QCOMPARE(periodsOf(kLabour), (QStringList{"2024-01-01|2024-02-01|50.0", "2024-02-01||55.0"}));
+  }
+
+  void aFailedReadLeavesNoRowsOfTheOldDate() {
+    test::WindowEnvironment env;
+    seedVariables();
+    addPeriods(kLabour, {"2024-01-01||50"});
+    Window w;
+    w.setDate("2024-02-01");
+    QVERIFY(w.grid->model()->rowCount() > 0);
+    exec("ALTER TABLE VariableTable RENAME TO Unreadable");
+    w.setDate("2024-02-02");
+    QCOMPARE(w.grid->model()->rowCount(), 0);
+    QVERIFY(w.form.Rates.empty());
+    QCOMPARE(env.dialogs().of("message").size(), size_t(1));
+    QCOMPARE(env.dialogs().of("message")[0].caption, QString("Error"));
+    w.form.RateGridDblClick();  // nothing to load
+    QVERIFY(!w.value->isEnabled());
   }
 
   void dateChangeAndSelectionDropTheEdit() {
@@ -302,11 +341,10 @@ class TestRateTables : public QObject {
     QCOMPARE(helpKeywordFor(w.value), QString("html/RateTable.html"));
     QCOMPARE(w.date->date(), QDate::currentDate());
     QCOMPARE(w.date->displayFormat(), QString("yyyy-MM-dd"));
-    QCOMPARE(w.grid->toolTip(), QString("Doubleclick to edit value!"));
+    QVERIFY(w.grid->model()->headerData(0, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     QStringList titles;
     for (int c = 0; c < 4; ++c) titles << w.grid->model()->headerData(c, Qt::Horizontal).toString();
     QCOMPARE(titles, (QStringList{"Rate name", "Rate Value", "Valid From", "Valid Until"}));
-    QVERIFY(w.grid->horizontalHeader()->font().bold());
     for (int c = 1; c < 4; ++c)
       QCOMPARE(w.grid->model()->index(0, c).data(Qt::TextAlignmentRole).value<Qt::Alignment>(),
                Qt::Alignment(Qt::AlignCenter));

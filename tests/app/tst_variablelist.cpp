@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
+#include "ui/GridHints.h"
 #include "ui/Help.h"
 
 using namespace orv;
@@ -61,7 +62,9 @@ class TestVariableList : public WindowTest {
     QCOMPARE(gridColumn(w, 0), QStringList({"Area", "odd", "wage"}));
     QCOMPARE(gridColumn(w, 1), QStringList({"Manual Entry", "-3", "Rate Table"}));
     QCOMPARE(gridColumn(w, 2), QStringList({"", "", "per hour"}));
-    QCOMPARE(w.grid()->toolTip(), QString("Double click on a row to edit the variable information!"));
+    const auto* hints = w.grid()->findChild<GridHints*>();
+    QCOMPARE(hints->hintAt(QPoint(5, w.grid()->viewport()->height() - 5)),
+             QString("Double click on a row to edit the variable information!"));
     QCOMPARE(w.grid()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QVERIFY(!typeCombo(w)->isEditable());
     QCOMPARE(typeCombo(w)->count(), 2);

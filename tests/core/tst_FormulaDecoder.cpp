@@ -358,6 +358,28 @@ class TestFormulaDecoder : public QObject {
     }
   }
 
+  // A NUL byte in a formula must not cut the message short: it is shown as \0.
+  void errorTextShowsNul_data() {
+    QTest::addColumn<QByteArray>("formula");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("invalid shape") << QByteArray("1+\0", 3) << QByteArray("Formula \"1+\\0\" is not valid");
+    QTest::newRow("no number") << QByteArray("a\0b+1", 6) << QByteArray("\"a\\0b\" is an invalid float");
+    QTest::newRow("two NULs") << QByteArray("1\0\0", 3) << QByteArray("\"1\\0\\0\" is an invalid float");
+  }
+  void errorTextShowsNul() {
+    QFETCH(QByteArray, formula);
+    QFETCH(QByteArray, message);
+    TraceCapture trace;
+    TFormulaDecode decoder(formula.toStdString());
+    std::int32_t flag = 0;
+    try {
+      decoder.Evaluate(flag);
+      QFAIL("no error");
+    } catch (const std::runtime_error& e) {
+      QCOMPARE(QByteArray(e.what()), message);
+    }
+  }
+
   void deleteTokens_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("count");

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/Errors.h"
 #include "core/Globals.h"
@@ -24,6 +26,31 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& text) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::ofstream(path, std::ios::binary) << text;
+}
+
+// Permission bits as "640".
+std::string octal(unsigned mode) {
+  return {char('0' + (mode >> 6 & 7)), char('0' + (mode >> 3 & 7)), char('0' + (mode & 7))};
+}
+
+// What a user would see of a path: a link and where it points, a folder, or a file with
+// its permission bits and its text.
+std::string describe(const std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto status = fs::symlink_status(path, ec);
+  if (fs::is_symlink(status)) return "link -> " + fs::read_symlink(path, ec).string();
+  if (fs::is_directory(status)) return "folder";
+  if (!fs::exists(status)) return "nothing";
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return "file " + octal(st.st_mode & 0777) + " " + readFile(path);
+}
+
+bool hasTemporaryFile(const std::string& folder) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".tmp") return true;
+  return false;
 }
 
 }  // namespace
@@ -119,6 +146,108 @@ class TestGlobals : public QObject {
     } catch (const IoError& e) {
       QCOMPARE(std::string(e.what()), "Could not create directory \"" + env.path("blocker/Orvalstrand") + "\"");
     }
+  }
+
+  // A settings file that is there but cannot be read is an error, and is never
+  // replaced by a file that holds only [Locations].
+  void unreadableSettingsFileIsAnError_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("folder in its place") << "folder";
+    QTest::newRow("link to a folder") << "link to folder";
+    QTest::newRow("read error") << "read error";
+    QTest::newRow("link to itself") << "link loop";
+    QTest::newRow("no read permission") << "mode 000";
+  }
+  void unreadableSettingsFileIsAnError() {
+    QFETCH(QString, kind);
+    test::TestEnvironment env(false);
+    const std::string ini = GlobalSettings.iniPath();
+    std::filesystem::create_directories(env.configDir());
+    if (kind == "folder") std::filesystem::create_directory(ini);
+    if (kind == "link to folder") std::filesystem::create_directory_symlink(env.path(""), ini);
+    // Reading /proc/self/mem at offset 0 fails with EIO, even for root.
+    if (kind == "read error") std::filesystem::create_symlink("/proc/self/mem", ini);
+    if (kind == "link loop") std::filesystem::create_symlink("Orvalstrand.ini", ini);
+    if (kind == "mode 000") {
+      if (::geteuid() == 0) QSKIP("root reads a file of mode 000");
+      writeFile(ini, "[Locations]\nDataBaseDir=/kept.db\n\n[Window]\nLeft=10\n");
+      std::filesystem::permissions(ini, std::filesystem::perms::none);
+    }
+    const std::string before = describe(ini);
+    const std::string message = "Could not read the settings file \"" + ini + "\"";
+
+    GlobalSettings.DataBaseDir = "/current.db";
+    try {
+      GlobalSettings.ReadIni();
+      QFAIL("read without error");
+    } catch (const IoError& e) {
+      QCOMPARE(std::string(e.what()), message);
+    }
+    QCOMPARE(GlobalSettings.DataBaseDir, std::string("/current.db"));
+    try {
+      GlobalSettings.WriteIni();
+      QFAIL("written without error");
+    } catch (const IoError& e) {
+      QCOMPARE(std::string(e.what()), message);
+    }
+    QCOMPARE(describe(ini), before);
+    QVERIFY(!hasTemporaryFile(env.configDir()));
+  }
+
+  // A write goes to the file a symbolic link points to and keeps the file's mode.
+  void writeKeepsLinkAndMode_data() {
+    QTest::addColumn<QString>("link");  // how the settings path reaches the file
+    QTest::addColumn<int>("mode");      // -1: the file does not exist yet
+    QTest::newRow("plain file 600") << "none" << 0600;
+    QTest::newRow("plain file 640") << "none" << 0640;
+    QTest::newRow("absolute link") << "absolute" << 0600;
+    QTest::newRow("relative link") << "relative" << 0644;
+    QTest::newRow("link to a link") << "chain" << 0600;
+    QTest::newRow("link to no file yet") << "absolute" << -1;
+  }
+  void writeKeepsLinkAndMode() {
+    QFETCH(QString, link);
+    QFETCH(int, mode);
+    test::TestEnvironment env(false);
+    const std::string ini = GlobalSettings.iniPath();
+    std::filesystem::create_directories(env.configDir());
+    const std::string file = link == "none" ? ini : env.path("real/settings.ini");
+    std::filesystem::create_directories(env.path("real"));
+    if (mode >= 0) {
+      writeFile(file, "[Other]\nx=1\n");
+      ::chmod(file.c_str(), mode_t(mode));
+    }
+    if (link == "absolute") std::filesystem::create_symlink(file, ini);
+    if (link == "relative") std::filesystem::create_symlink("../../real/settings.ini", ini);
+    if (link == "chain") {
+      std::filesystem::create_symlink(file, env.path("middle.ini"));
+      std::filesystem::create_symlink(env.path("middle.ini"), ini);
+    }
+    const std::string linkBefore = describe(ini);
+
+    GlobalSettings.DataBaseDir = "/d.db";
+    GlobalSettings.WriteIni();
+
+    if (link != "none") QCOMPARE(describe(ini), linkBefore);
+    if (mode >= 0) {
+      QCOMPARE(describe(file), "file " + octal(unsigned(mode)) + " [Other]\nx=1\n\n[Locations]\nDataBaseDir=/d.db\nQuoteDir=\n");
+    } else {
+      QCOMPARE(readFile(file), std::string("[Locations]\nDataBaseDir=/d.db\nQuoteDir=\n"));
+    }
+    QVERIFY(!hasTemporaryFile(env.configDir()));
+    QVERIFY(!hasTemporaryFile(env.path("real")));
+  }
+
+  // Some editors save a UTF-8 file with a byte order mark before the first section.
+  void byteOrderMarkIsSkippedAndKept() {
+    test::TestEnvironment env(false);
+    writeFile(GlobalSettings.iniPath(), "\xEF\xBB\xBF[Locations]\nDataBaseDir=/x.db\nQuoteDir=/q\n");
+    GlobalSettings.ReadIni();
+    QCOMPARE(GlobalSettings.DataBaseDir, std::string("/x.db"));
+    QCOMPARE(GlobalSettings.QuoteDir, std::string("/q"));
+    GlobalSettings.DataBaseDir = "/y.db";
+    GlobalSettings.WriteIni();
+    QCOMPARE(readFile(GlobalSettings.iniPath()), std::string("\xEF\xBB\xBF[Locations]\nDataBaseDir=/y.db\nQuoteDir=/q\n"));
   }
 
   void lookups() {

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "core/Schema.h"
 #include "tests/fixtures/TestEnvironment.h"
 
@@ -81,6 +82,46 @@ class TestSchema : public QObject {
     Database db(env.database());
     QCOMPARE(tableNames(db).size(), size_t(14));
     QCOMPARE(count(db, "SELECT count(*) FROM VariableType"), 1);  // existing table left alone
+  }
+
+  // A run that fails halfway leaves none of its tables behind; a later table that
+  // cannot be created here stands in for a full disk.
+  void failedRunLeavesNoTable() {
+    test::TestEnvironment env(false);
+    const std::string file = env.path("half.db");
+    {
+      Database db = Database::openOrCreate(file);
+      db.exec("CREATE VIEW Volumes AS SELECT 1 AS VolumeID");
+    }
+    try {
+      createBaseTables(file);
+      QFAIL("no DbError");
+    } catch (const DbError& e) {
+      QVERIFY2(std::string(e.what()).find(file) != std::string::npos, e.what());
+    }
+    Database db(file);
+    QCOMPARE(tableNames(db), std::vector<std::string>());
+    QCOMPARE(count(db, "SELECT count(*) FROM sqlite_master WHERE name='Volumes' AND type='view'"), 1);
+  }
+
+  // An earlier run that stopped right after creating VariableType left it empty; the
+  // next run gives it its two rows and touches nothing else.
+  void emptyVariableTypeGetsItsRows() {
+    test::TestEnvironment env;
+    {
+      Database db(env.database());
+      db.exec("DELETE FROM VariableType");
+      db.exec("INSERT INTO WC (WC_Name) VALUES ('Milling')");
+    }
+    createBaseTables(env.database());
+    Database db(env.database());
+    auto types = db.query("SELECT VariableTypeID, VariableTypeName FROM VariableType ORDER BY 1");
+    QCOMPARE(types.size(), size_t(2));
+    QCOMPARE(types[0].integer("VariableTypeID"), std::int64_t(0));
+    QCOMPARE(types[0].text("VariableTypeName"), std::string("Rate Table"));
+    QCOMPARE(types[1].integer("VariableTypeID"), std::int64_t(1));
+    QCOMPARE(types[1].text("VariableTypeName"), std::string("Manual Entry"));
+    QCOMPARE(count(db, "SELECT count(*) FROM WC"), 1);
   }
 
   void tableNameTestIgnoresCase() {

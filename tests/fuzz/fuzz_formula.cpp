@@ -3,6 +3,10 @@
 // Beyond the sanitizers, it stops on broken promises of the engine: a token list that
 // does not join back to the text, an empty token, an evaluation that disagrees with the
 // shape check, or any exception other than the two the engine raises.
+//
+// Each input runs the engine twice, not once per step: CheckFormula tokenizes and
+// converts and leaves the infix tokens in Tokens for the join check; Evaluate runs the
+// whole pipeline once more.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string formula(reinterpret_cast<const char*>(data + 1), size - 1);
 
   orv::TFormulaDecode decoder(formula);
-  decoder.Tokenize(formula);
+  const bool valid = decoder.CheckFormula();
   std::string joined;
   for (const std::string& t : decoder.Tokens) {
     if (t.empty()) std::abort();
@@ -30,8 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (joined != formula) std::abort();
 
-  (void)decoder.ToRPN();
-  const bool valid = decoder.CheckFormula();
   std::int32_t flag = -1;
   try {
     (void)decoder.Evaluate(flag);

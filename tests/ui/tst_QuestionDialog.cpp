@@ -41,6 +41,9 @@ class TestQuestionDialog : public QObject {
     }
     QCOMPARE(captions, QStringList({"No", "Select", "Create New"}));
     QCOMPARE(d.windowTitle(), QString("File not selected!"));
+    // A fixed window: its title bar has the close button only.
+    QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
   }
 
   void textIsShownAsWritten() {
