@@ -2,6 +2,7 @@
 
 #include "app/CostElementSetup.h"
 #include "app/DOptions.h"
+#include "app/QuoteModelForm.h"
 #include "app/WorkCenters.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
@@ -16,6 +17,7 @@ WindowOpeners& windowOpeners() {
     o.costElements = runModal<TCostElements>;
     o.variables = runModal<TVarsList>;
     o.rateTable = runModal<TRateForm>;
+    o.quoteModels = runModal<TModelForm>;
     return o;
   }();
   return openers;
