@@ -2,6 +2,7 @@
 
 #include "app/CostElementSetup.h"
 #include "app/DOptions.h"
+#include "app/QMSetup.h"
 #include "app/QuoteModelForm.h"
 #include "app/WorkCenters.h"
 #include "app/variablelist.h"
@@ -18,6 +19,7 @@ WindowOpeners& windowOpeners() {
     o.variables = runModal<TVarsList>;
     o.rateTable = runModal<TRateForm>;
     o.quoteModels = runModal<TModelForm>;
+    o.modelSetup = runModal<TQMSForm>;
     return o;
   }();
   return openers;
