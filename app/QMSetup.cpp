@@ -65,12 +65,18 @@ TQMSForm::TQMSForm(QWidget* parent)
   setHelpKeyword(this, kHelpKeyword);
   ui->btn_up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
   ui->btn_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-  ui->btn_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+  ui->btn_delete->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   // Centred on the screen, not over the main window.
   if (QScreen* s = parent ? parent->screen() : screen()) move(s->availableGeometry().center() - rect().center());
 
   connect(ui->ModelCombo, &LookupCombo::closedUp, this, [this] { ModelComboCloseUp(); });
   connect(ui->ModTree, &QTreeWidget::itemSelectionChanged, this, [this] { guarded([this] { ModTreeSelectionChanged(); }); });
+  // Tabbing into the tree makes its first item current without selecting it, and the
+  // arrow keys cannot select an item that is already current: the current item is the
+  // selection.
+  connect(ui->ModTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+    if (current && ui->ModTree->hasFocus() && !current->isSelected()) current->setSelected(true);
+  });
   connect(ui->wclist, &QListWidget::itemDoubleClicked, this, [this] { wclistDblClick(); });
   connect(ui->celist, &QListWidget::itemDoubleClicked, this, [this] { celistDblClick(); });
   connect(ui->btn_up, &QToolButton::clicked, this, [this] { btn_upClick(); });
@@ -183,20 +189,25 @@ void TQMSForm::SetUpTree(Database& db, const std::vector<TQuoteErrorList>& entri
   ModTreeSelectionChanged();
 }
 
-void TQMSForm::disableItemControls() {
-  for (QWidget* w : {static_cast<QWidget*>(ui->btn_down), static_cast<QWidget*>(ui->btn_up),
-                     static_cast<QWidget*>(ui->btn_delete), static_cast<QWidget*>(ui->wclist),
-                     static_cast<QWidget*>(ui->celist)})
-    w->setEnabled(false);
+void TQMSForm::disableItemControls() { setItemControls(false, false, false, false, false); }
+
+// Each control is set once: disabling a list that has the focus, only to enable it again,
+// would send the focus elsewhere after every insert.
+void TQMSForm::setItemControls(bool up, bool down, bool remove, bool centers, bool elements) {
+  ui->btn_up->setEnabled(up);
+  ui->btn_down->setEnabled(down);
+  ui->btn_delete->setEnabled(remove);
+  ui->wclist->setEnabled(centers);
+  ui->celist->setEnabled(elements);
 }
 
 void TQMSForm::ModTreeSelectionChanged() {
-  disableItemControls();
   const QList<QTreeWidgetItem*> selected = ui->ModTree->selectedItems();
   const int i = selected.isEmpty() ? -1 : selected.first()->data(0, kItemIndex).toInt();
   if (i < 0 || i >= int(StructureItems.size())) {
     // Nothing selected: no insert, move or delete can apply to a stale position.
     SelCenterID = SelElementID = SelCenterPos = SelElementPos = 0;
+    disableItemControls();
     return;
   }
   const TStructureItem& item = StructureItems[size_t(i)];
@@ -204,18 +215,16 @@ void TQMSForm::ModTreeSelectionChanged() {
   SelElementID = item.ElementID;
   SelCenterPos = item.CenterPos;
   SelElementPos = item.ElementPos;
-  if (ModelLocked) return;
-
+  if (ModelLocked) {
+    disableItemControls();
+    return;
+  }
   const bool isElement = item.ElementPos != 0;
   const bool isLast = i == int(StructureItems.size()) - 1;
   const bool down = !isLast && (isElement ? StructureItems[size_t(i) + 1].ElementPos != 0
                                           : item.CenterPos != 0 && item.CenterPos != MaxCenterPos);
   const bool up = i >= 2 && (!isElement || StructureItems[size_t(i) - 1].ElementPos != 0);
-  ui->wclist->setEnabled(!isElement);
-  ui->celist->setEnabled(SelCenterID != 0);
-  ui->btn_delete->setEnabled(SelCenterID != 0);
-  ui->btn_up->setEnabled(up);
-  ui->btn_down->setEnabled(down);
+  setItemControls(up, down, SelCenterID != 0, !isElement, SelCenterID != 0);
 }
 
 std::int64_t TQMSForm::centerAt(std::int64_t centerPos) const {

@@ -87,6 +87,7 @@ class TQMSForm : public QDialog {
   void moveItem(Database& db, std::int64_t centerPos, std::int64_t elementPos, int step);
   void clearTree();
   void disableItemControls();
+  void setItemControls(bool up, bool down, bool remove, bool centers, bool elements);
   // True while a tree item is selected and the model may be changed.
   bool canEdit() const;
   // The WC_ID of the tree's center at `centerPos`; 0 without one.

@@ -561,13 +561,21 @@ class TestQMSetup : public WindowTest {
     TQMSForm w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     chooseModel(w, s.model);
-    select(w, "A");
-    // Enter in the list inserts its current entry.
+    // Tabbing into the tree selects its current item, so the keyboard reaches the root.
+    modelCombo(w)->setFocus();
+    QTest::keyClick(modelCombo(w), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), tree(w));
+    QCOMPARE(selected(w), QString("root"));
+    QTest::keyClick(tree(w), Qt::Key_Down);
+    QCOMPARE(selected(w), QString("A"));
+    // Enter in the list inserts its current entry; the list keeps the focus.
     list(w, "wclist")->setFocus();
     list(w, "wclist")->setCurrentRow(1);
     QTest::keyClick(list(w, "wclist"), Qt::Key_Return);
     QCOMPARE(structure(s.model), QString("A(x,y,u) E() B(z) C()"));
+    QCOMPARE(QApplication::focusWidget(), list(w, "wclist"));
     QVERIFY(w.isVisible());
     // A double-click on a cost element inserts it after the selection.
     select(w, "A/y");
