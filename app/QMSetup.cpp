@@ -70,7 +70,8 @@ TQMSForm::TQMSForm(QWidget* parent)
   if (QScreen* s = parent ? parent->screen() : screen()) move(s->availableGeometry().center() - rect().center());
 
   connect(ui->ModelCombo, &LookupCombo::closedUp, this, [this] { ModelComboCloseUp(); });
-  connect(ui->ModTree, &QTreeWidget::itemSelectionChanged, this, [this] { guarded([this] { ModTreeSelectionChanged(); }); });
+  connect(ui->ModTree, &QTreeWidget::itemSelectionChanged, this,
+          [this] { guarded([this] { ModTreeSelectionChanged(); }); });
   // Tabbing into the tree makes its first item current without selecting it, and the
   // arrow keys cannot select an item that is already current: the current item is the
   // selection.

@@ -130,6 +130,16 @@ void insertFrom(TQMSForm& w, const char* listName, const QString& text) {
     w.celistDblClick();
 }
 
+// "center" inserts center D, "element" cost element w; "up", "down", "delete" press
+// their button.
+void perform(TQMSForm& w, const QString& action) {
+  if (action == "center") insertFrom(w, "wclist", "D");
+  if (action == "element") insertFrom(w, "celist", "w");
+  if (action == "up") w.btn_upClick();
+  if (action == "down") w.btn_downClick();
+  if (action == "delete") w.btn_deleteClick();
+}
+
 // Centers A (x, y, u), B (z), C (no position) in model M; centers D and E and cost
 // element w stand outside it.
 struct Seeded {
@@ -340,10 +350,7 @@ class TestQMSetup : public WindowTest {
     TQMSForm w;
     chooseModel(w, s.model);
     select(w, item);
-    if (button == "up")
-      w.btn_upClick();
-    else
-      w.btn_downClick();
+    perform(w, button);
     QCOMPARE(structure(s.model), expected);
     QCOMPARE(treeText(w), expected);
     QCOMPARE(selected(w), QString());  // rebuilt without a selection
@@ -474,11 +481,7 @@ class TestQMSetup : public WindowTest {
     chooseModel(w, s.model);
     select(w, item);
     dialogs().answers = {mrYes};
-    if (action == "center") insertFrom(w, "wclist", "D");
-    if (action == "element") insertFrom(w, "celist", "w");
-    if (action == "up") w.btn_upClick();
-    if (action == "down") w.btn_downClick();
-    if (action == "delete") w.btn_deleteClick();
+    perform(w, action);
     QCOMPARE(structure(s.model), kSeeded);
     QCOMPARE(treeText(w), kSeeded);
     QCOMPARE(selected(w), item);  // the same item, ready for another try
@@ -515,11 +518,7 @@ class TestQMSetup : public WindowTest {
     QCOMPARE(treeText(w), kSeeded);
     select(w, item);
     dialogs().answers = {mrYes};
-    if (action == "up") w.btn_upClick();
-    if (action == "down") w.btn_downClick();
-    if (action == "center") insertFrom(w, "wclist", "D");
-    if (action == "element") insertFrom(w, "celist", "w");
-    if (action == "delete") w.btn_deleteClick();
+    perform(w, action);
     QCOMPARE(structure(s.model), expected);
     QCOMPARE(treeText(w), expected);
   }

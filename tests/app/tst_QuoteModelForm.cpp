@@ -234,8 +234,8 @@ class TestQuoteModelForm : public WindowTest {
     QTest::addColumn<QStringList>("remaining");
     QTest::addColumn<bool>("failureShown");
     const QStringList all{"A|1", "A|2", "S|1", "Q|1"};
-    QTest::newRow("free version, the other stays") << QStringList{"A1"} << int(mrYes) << QStringList{"A|2", "S|1", "Q|1"}
-                                                   << false;
+    QTest::newRow("free version, the other stays")
+        << QStringList{"A1"} << int(mrYes) << QStringList{"A|2", "S|1", "Q|1"} << false;
     QTest::newRow("both versions") << QStringList{"A1", "A2"} << int(mrYes) << QStringList{"S|1", "Q|1"} << false;
     QTest::newRow("with a structure") << QStringList{"S1"} << int(mrYes) << all << true;
     QTest::newRow("with a quote") << QStringList{"Q1"} << int(mrYes) << all << true;
