@@ -2,6 +2,8 @@
 
 #include "app/CostElementSetup.h"
 #include "app/DOptions.h"
+#include "app/QMSetup.h"
+#include "app/QuoteModelForm.h"
 #include "app/WorkCenters.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
@@ -16,6 +18,8 @@ WindowOpeners& windowOpeners() {
     o.costElements = runModal<TCostElements>;
     o.variables = runModal<TVarsList>;
     o.rateTable = runModal<TRateForm>;
+    o.quoteModels = runModal<TModelForm>;
+    o.modelSetup = runModal<TQMSForm>;
     return o;
   }();
   return openers;

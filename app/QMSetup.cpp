@@ -1,0 +1,420 @@
+#include "app/QMSetup.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTreeWidget>
+#include <optional>
+
+#include "core/Globals.h"
+#include "core/OrderedRows.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorReport.h"
+#include "ui/Help.h"
+#include "ui/LookupCombo.h"
+#include "ui/ModalResult.h"
+#include "ui_QMSetup.h"
+
+namespace orv {
+namespace {
+
+// A center shows as "name : description"; a missing description leaves "name : ".
+constexpr const char* kAllCenters =
+    "SELECT WC_ID, ifnull(WC_Name, '') || ' : ' || ifnull(WC_Description, '') AS WC_ConName FROM WC "
+    "ORDER BY WC_Name COLLATE NOCASE ASC";
+constexpr const char* kCentersNotInModel =
+    "SELECT WC_ID, ifnull(WC_Name, '') || ' : ' || ifnull(WC_Description, '') AS WC_ConName FROM WC "
+    "LEFT JOIN (SELECT * FROM QuoteModelSetup WHERE ModelSModelID=:Model) AS B ON B.ModelSWCID=WC_ID "
+    "WHERE B.ModelSID IS NULL ORDER BY WC_Name COLLATE NOCASE ASC";
+
+constexpr int kItemIndex = Qt::UserRole;  // a tree node's index in StructureItems
+constexpr int kKey = Qt::UserRole;        // a list entry's WC_ID or CostElementID
+
+void fillList(QListWidget* list, const Rows& rows, const char* keyField, const char* textField) {
+  list->clear();
+  for (const Row& r : rows) {
+    auto* item = new QListWidgetItem(QString::fromStdString(r.text(textField)), list);
+    item->setData(kKey, qint64(r.integer(keyField)));
+    item->setToolTip(item->text());
+  }
+}
+
+std::optional<std::int64_t> currentKey(const QListWidget* list) {
+  const QListWidgetItem* item = list->currentItem();
+  if (!item) return std::nullopt;
+  return item->data(kKey).toLongLong();
+}
+
+}  // namespace
+
+template <class F>
+void TQMSForm::act(F&& step) {
+  guarded([&] {
+    Database db = openDatabase();
+    step(db);
+  });
+}
+
+TQMSForm::TQMSForm(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TQMSForm>()), databasePath_(GlobalSettings.DataBaseDir) {
+  ui->setupUi(this);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setHelpKeyword(this, kHelpKeyword);
+  ui->btn_up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+  ui->btn_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  ui->btn_delete->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
+  // Centred on the screen, not over the main window.
+  if (QScreen* s = parent ? parent->screen() : screen()) move(s->availableGeometry().center() - rect().center());
+
+  connect(ui->ModelCombo, &LookupCombo::closedUp, this, [this] { ModelComboCloseUp(); });
+  connect(ui->ModTree, &QTreeWidget::itemSelectionChanged, this,
+          [this] { guarded([this] { ModTreeSelectionChanged(); }); });
+  // Tabbing into the tree makes its first item current without selecting it, and the
+  // arrow keys cannot select an item that is already current: the current item is the
+  // selection.
+  connect(ui->ModTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+    if (current && ui->ModTree->hasFocus() && !current->isSelected()) current->setSelected(true);
+  });
+  connect(ui->wclist, &QListWidget::itemDoubleClicked, this, [this] { wclistDblClick(); });
+  connect(ui->celist, &QListWidget::itemDoubleClicked, this, [this] { celistDblClick(); });
+  connect(ui->btn_up, &QToolButton::clicked, this, [this] { btn_upClick(); });
+  connect(ui->btn_down, &QToolButton::clicked, this, [this] { btn_downClick(); });
+  connect(ui->btn_delete, &QToolButton::clicked, this, [this] { btn_deleteClick(); });
+  connect(ui->Button1, &QPushButton::clicked, this, [this] { done(mrCancel); });
+  ui->wclist->installEventFilter(this);
+  ui->celist->installEventFilter(this);
+  ui->ModTree->installEventFilter(this);
+
+  disableItemControls();
+  act([this](Database& db) {
+    std::vector<std::pair<qint64, QString>> models;
+    for (const Row& r : db.query("SELECT ModelID, ModelName || ' Rev: ' || ModelVersion AS ModelInfo FROM QuoteModel "
+                                 "ORDER BY ModelName COLLATE NOCASE ASC"))
+      models.emplace_back(r.integer("ModelID"), QString::fromStdString(r.text("ModelInfo")));
+    ui->ModelCombo->setEntries(models);
+    ReReadWCs(db);
+    fillList(ui->celist, db.query("SELECT * FROM CostElement ORDER BY CostElementName COLLATE NOCASE ASC"),
+             "CostElementID", "CostElementName");
+  });
+}
+
+TQMSForm::~TQMSForm() = default;
+
+// ---- choosing a model
+
+void TQMSForm::ModelComboCloseUp() {
+  act([this](Database& db) {
+    SelCenterID = 0;
+    SelElementID = 0;
+    if (const auto key = ui->ModelCombo->currentKey()) {
+      if (*key == LookupCombo::kEmptyKey) {
+        EditedModelID = -1;
+        clearTree();
+      } else {
+        EditedModelID = *key;
+        ReFreshData(db);
+      }
+    }
+    ReReadWCs(db);
+    ModelLocked = TGlobals::IsModelUsedInQuotes(db, EditedModelID);
+    if (ModelLocked)
+      Dialogs().message(this, QStringLiteral("Model used"),
+                        QStringLiteral("This model is already used in a quote, so model structure cannot be edited!"),
+                        DialogIcon::Information);
+    disableItemControls();
+  });
+}
+
+void TQMSForm::ReReadWCs(Database& db) {
+  const Rows rows =
+      EditedModelID <= 0 ? db.query(kAllCenters) : db.query(kCentersNotInModel, {{":Model", EditedModelID}});
+  fillList(ui->wclist, rows, "WC_ID", "WC_ConName");
+}
+
+// ---- the tree
+
+void TQMSForm::ReFreshData(Database& db) {
+  TQuoteCreator creator;
+  creator.Init(EditedModelID);
+  creator.checkQuoteModel(db);  // only its entries are used here, not whether it passes
+  SetUpTree(db, creator.ErrorList);
+}
+
+void TQMSForm::clearTree() {
+  const QSignalBlocker block(ui->ModTree);
+  ui->ModTree->clear();
+  StructureItems.clear();
+  MaxCenterPos = 0;
+}
+
+void TQMSForm::SetUpTree(Database& db, const std::vector<TQuoteErrorList>& entries) {
+  {
+    const QSignalBlocker block(ui->ModTree);
+    clearTree();
+    MaxCenterPos = OrderedRows(db, OrderedList::ModelCenters, {{":Model", EditedModelID}}).maxOrder();
+
+    int reselect = -1;
+    auto add = [&](QTreeWidgetItem* parent, const QString& text, const TStructureItem& item) {
+      auto* node = parent ? new QTreeWidgetItem(parent, {text}) : new QTreeWidgetItem(ui->ModTree, {text});
+      node->setToolTip(0, text);
+      node->setData(0, kItemIndex, int(StructureItems.size()));
+      // Every item is a candidate, a center with positions as well.
+      if (parent && item.CenterPos == ReselectCenterPos && item.ElementPos == ReselectElementPos)
+        reselect = int(StructureItems.size());
+      StructureItems.push_back(item);
+      StructureItems.back().Node = node;
+      return node;
+    };
+    QTreeWidgetItem* root = add(nullptr, QStringLiteral("Quote Model Structure"), {});
+    QTreeWidgetItem* centerNode = nullptr;
+    std::int64_t centerPos = 0, elementPos = 0, previousCenter = 0;
+    for (const TQuoteErrorList& e : entries) {
+      if (e.WCID != previousCenter || !centerNode) {
+        ++centerPos;
+        elementPos = 0;
+        centerNode = add(root, QString::fromStdString(e.WCName) + "..", {nullptr, e.WCID, 0, centerPos, 0});
+        previousCenter = e.WCID;
+      }
+      // A position is known by its cost element, whatever its name (even an empty one).
+      if (e.CEID != 0)
+        add(centerNode, QString::fromStdString(e.CEName), {nullptr, e.WCID, e.CEID, centerPos, ++elementPos});
+    }
+    ui->ModTree->expandAll();
+    if (reselect >= 0) ui->ModTree->setCurrentItem(StructureItems[size_t(reselect)].Node);
+    ReselectCenterPos = -1;
+    ReselectElementPos = -1;
+  }
+  ModTreeSelectionChanged();
+}
+
+void TQMSForm::disableItemControls() { setItemControls(false, false, false, false, false); }
+
+// Each control is set once: disabling a list that has the focus, only to enable it again,
+// would send the focus elsewhere after every insert.
+void TQMSForm::setItemControls(bool up, bool down, bool remove, bool centers, bool elements) {
+  ui->btn_up->setEnabled(up);
+  ui->btn_down->setEnabled(down);
+  ui->btn_delete->setEnabled(remove);
+  ui->wclist->setEnabled(centers);
+  ui->celist->setEnabled(elements);
+}
+
+void TQMSForm::ModTreeSelectionChanged() {
+  const QList<QTreeWidgetItem*> selected = ui->ModTree->selectedItems();
+  const int i = selected.isEmpty() ? -1 : selected.first()->data(0, kItemIndex).toInt();
+  if (i < 0 || i >= int(StructureItems.size())) {
+    // Nothing selected: no insert, move or delete can apply to a stale position.
+    SelCenterID = SelElementID = SelCenterPos = SelElementPos = 0;
+    disableItemControls();
+    return;
+  }
+  const TStructureItem& item = StructureItems[size_t(i)];
+  SelCenterID = item.CenterID;
+  SelElementID = item.ElementID;
+  SelCenterPos = item.CenterPos;
+  SelElementPos = item.ElementPos;
+  if (ModelLocked) {
+    disableItemControls();
+    return;
+  }
+  const bool isElement = item.ElementPos != 0;
+  const bool isLast = i == int(StructureItems.size()) - 1;
+  const bool down = !isLast && (isElement ? StructureItems[size_t(i) + 1].ElementPos != 0
+                                          : item.CenterPos != 0 && item.CenterPos != MaxCenterPos);
+  const bool up = i >= 2 && (!isElement || StructureItems[size_t(i) - 1].ElementPos != 0);
+  setItemControls(up, down, SelCenterID != 0, !isElement, SelCenterID != 0);
+}
+
+std::int64_t TQMSForm::centerAt(std::int64_t centerPos) const {
+  for (const TStructureItem& item : StructureItems)
+    if (item.CenterPos == centerPos && item.ElementPos == 0) return item.CenterID;
+  return 0;
+}
+
+bool TQMSForm::canEdit() const {
+  return !ModelLocked && EditedModelID > 0 && !ui->ModTree->selectedItems().isEmpty();
+}
+
+// ---- handlers of the lists and buttons
+
+void TQMSForm::wclistDblClick() {
+  act([this](Database& db) {
+    const auto center = currentKey(ui->wclist);
+    if (!center || !canEdit() || SelElementPos != 0) return;
+    InsertWC(db, SelCenterPos, *center);
+    ReReadWCs(db);
+  });
+}
+
+void TQMSForm::celistDblClick() {
+  act([this](Database& db) {
+    const auto element = currentKey(ui->celist);
+    if (!element || !canEdit() || SelCenterID == 0) return;
+    InsertCE(db, SelElementPos, *element);
+  });
+}
+
+void TQMSForm::btn_upClick() {
+  act([this](Database& db) {
+    if (canEdit()) MoveUpItem(db, SelCenterPos, SelElementPos);
+  });
+}
+
+void TQMSForm::btn_downClick() {
+  act([this](Database& db) {
+    if (canEdit()) MoveDownItem(db, SelCenterPos, SelElementPos);
+  });
+}
+
+void TQMSForm::btn_deleteClick() {
+  act([this](Database& db) {
+    if (!canEdit() || SelCenterID == 0) return;
+    if (askNoYes(this, QStringLiteral("Warning!"),
+                 QStringLiteral("Are you sure to delete this structure item? This is not a reversible action!"),
+                 DialogIcon::Confirmation) != mrYes)
+      return;
+    DeleteStructure(db, SelCenterPos, SelElementPos);
+    ReReadWCs(db);  // a deleted center is offered again
+  });
+}
+
+bool TQMSForm::eventFilter(QObject* watched, QEvent* event) {
+  // The keyboard's way to a double-click: Enter in a list inserts its current entry, and
+  // Delete in the tree deletes the selected item.
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (enter && watched == ui->wclist) {
+      if (ui->wclist->isEnabled()) wclistDblClick();
+      return true;
+    }
+    if (enter && watched == ui->celist) {
+      if (ui->celist->isEnabled()) celistDblClick();
+      return true;
+    }
+    if (key == Qt::Key_Delete && watched == ui->ModTree) {
+      if (ui->btn_delete->isEnabled()) btn_deleteClick();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+// ---- the writes
+
+template <class F>
+void TQMSForm::writeStructure(Database& db, F&& write) {
+  try {
+    write();
+  } catch (...) {
+    // Rolled back: show the table as it is, with the same item selected.
+    ReselectCenterPos = SelCenterPos;
+    ReselectElementPos = SelElementPos;
+    try {
+      ReFreshData(db);
+    } catch (...) {
+    }
+    throw;
+  }
+  ReFreshData(db);
+}
+
+// The tree numbers the centers and positions 1..n in their order; a file whose orders
+// have gaps or a parked 0 (a write of an older version broken off halfway) is numbered
+// so too before a write addresses rows by those numbers.
+void TQMSForm::renumberModel(Database& db) {
+  OrderedRows(db, OrderedList::ModelCenters, {{":Model", EditedModelID}}).renumber();
+  for (const Row& r : db.query("SELECT DISTINCT ModelWCWCID FROM ModelWC WHERE ModelWCModelID=:Model",
+                               {{":Model", EditedModelID}}))
+    OrderedRows(db, OrderedList::ModelPositions, {{":Model", EditedModelID}, {":Center", r.at(0)}}).renumber();
+}
+
+void TQMSForm::InsertWC(Database& db, std::int64_t centerPos, std::int64_t centerId) {
+  writeStructure(db, [&] {
+    Transaction t(db);
+    renumberModel(db);
+    OrderedRows(db, OrderedList::ModelCenters, {{":Model", EditedModelID}})
+        .insertAt(centerPos + 1,
+                     "INSERT INTO QuoteModelSetup (ModelSModelID, ModelSWCID, ModelSWCOrder) "
+                     "VALUES (:Model, :Center, :Order)",
+                     {{":Model", EditedModelID}, {":Center", centerId}});
+    t.commit();
+    ReselectCenterPos = centerPos + 1;
+    ReselectElementPos = 0;
+  });
+}
+
+void TQMSForm::InsertCE(Database& db, std::int64_t elementPos, std::int64_t costElementId) {
+  // The formulas, quote lines and worksheets know a position by model, center and cost
+  // element: a second position of the same cost element could never hold its own formula.
+  if (db.queryOne("SELECT 1 FROM ModelWC WHERE ModelWCModelID=:Model AND ModelWCWCID=:Center AND "
+                  "ModelWCCostElement=:Element LIMIT 1",
+                  {{":Model", EditedModelID}, {":Center", SelCenterID}, {":Element", costElementId}})) {
+    Dialogs().message(this, QStringLiteral("Cost Element Exists"),
+                      QStringLiteral("This cost element is already used in this calculation center!"),
+                      DialogIcon::Error);
+    return;
+  }
+  writeStructure(db, [&] {
+    Transaction t(db);
+    renumberModel(db);
+    // A new position has no formula yet and is included in the price.
+    OrderedRows(db, OrderedList::ModelPositions, {{":Model", EditedModelID}, {":Center", SelCenterID}})
+        .insertAt(elementPos + 1,
+                       "INSERT INTO ModelWC (ModelWCModelID, ModelWCWCID, ModelWCCostElement, ModelWCOrder, "
+                       "ModelWCisAdder) VALUES (:Model, :Center, :Element, :Order, 1)",
+                       {{":Model", EditedModelID}, {":Center", SelCenterID}, {":Element", costElementId}});
+    t.commit();
+    ReselectCenterPos = SelCenterPos;
+    ReselectElementPos = elementPos + 1;
+  });
+}
+
+void TQMSForm::MoveUpItem(Database& db, std::int64_t centerPos, std::int64_t elementPos) {
+  moveItem(db, centerPos, elementPos, -1);
+}
+
+void TQMSForm::MoveDownItem(Database& db, std::int64_t centerPos, std::int64_t elementPos) {
+  moveItem(db, centerPos, elementPos, +1);
+}
+
+// Exchanges the item with its neighbour `step` places away among its siblings; without
+// one nothing is written. A center's positions belong to the center and move with it.
+// The tree is rebuilt with nothing selected.
+void TQMSForm::moveItem(Database& db, std::int64_t centerPos, std::int64_t elementPos, int step) {
+  writeStructure(db, [&] {
+    Transaction t(db);
+    renumberModel(db);
+    if (elementPos == 0)
+      OrderedRows(db, OrderedList::ModelCenters, {{":Model", EditedModelID}}).swap(centerPos, step);
+    else
+      OrderedRows(db, OrderedList::ModelPositions, {{":Model", EditedModelID}, {":Center", centerAt(centerPos)}})
+          .swap(elementPos, step);
+    t.commit();
+  });
+}
+
+// Deletes the item, a center with all its positions; the item that takes its place is
+// selected. Calculated variables that named a deleted result stay.
+void TQMSForm::DeleteStructure(Database& db, std::int64_t centerPos, std::int64_t elementPos) {
+  writeStructure(db, [&] {
+    Transaction t(db);
+    renumberModel(db);
+    if (elementPos != 0) {
+      OrderedRows(db, OrderedList::ModelPositions, {{":Model", EditedModelID}, {":Center", SelCenterID}})
+          .removeAt(elementPos);
+    } else {
+      db.exec("DELETE FROM ModelWC WHERE ModelWCModelID=:Model AND ModelWCWCID=:Center",
+              {{":Model", EditedModelID}, {":Center", SelCenterID}});
+      OrderedRows(db, OrderedList::ModelCenters, {{":Model", EditedModelID}}).removeAt(centerPos);
+    }
+    t.commit();
+    ReselectCenterPos = centerPos;
+    ReselectElementPos = elementPos;
+  });
+}
+
+}  // namespace orv

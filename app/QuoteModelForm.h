@@ -1,0 +1,53 @@
+#pragma once
+// "Quote Models": the quote models (table QuoteModel) with name, description, version and
+// currency. Each version of a name is a row of its own; a new version starts with an
+// empty structure. A model with a structure or a quote is not deleted.
+
+#include <QStringList>
+#include <memory>
+
+#include "ui/BaseDataList.h"
+
+namespace Ui {
+class TModelForm;
+}
+
+namespace orv {
+
+class TModelForm : public BaseDataList {
+  Q_OBJECT
+ public:
+  explicit TModelForm(QWidget* parent = nullptr);
+  ~TModelForm() override;
+
+  // The version lookup: true when a model of exactly this name exists; `version` is then
+  // its highest version + 1, otherwise 1.
+  using BaseDataList::isNameExists;
+  bool isNameExists(Database& db, const QString& name, int& version);
+  // Stores the edits as a new model of `version`, then empties them.
+  void SaveNewModel(Database& db, int version);
+
+  // The currencies offered: "EUR", "USD", then the other ISO 4217 codes alphabetically.
+  static const QStringList& currencyList();
+
+  // The currency of the row loaded last; kept when it is not one of the list.
+  QString EditedCurrency;
+
+  static constexpr const char* kHelpKeyword = "html/QuoteModels.html";
+
+ protected:
+  void addAsNew(Database& db) override;
+  Params editParams() const override;
+  void loadRow(const Row& row) override;
+  void resetAfterChange(ResetAfter after) override;
+  void currentRowChanged(int row) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The chosen currency, else the loaded row's.
+  QString currency() const;
+
+  std::unique_ptr<Ui::TModelForm> ui;
+};
+
+}  // namespace orv

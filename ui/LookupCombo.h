@@ -1,0 +1,47 @@
+#pragma once
+// A lookup combo box over keyed entries. Its list starts with an empty entry whose key is
+// -1 (no choice), then the entries; before anything is chosen no entry is current.
+//
+// Its handler runs on every close-up of the list, whether or not the user picked a new
+// entry (closedUp), and the choice changes only through the list: the wheel and the
+// arrow keys, which a plain QComboBox lets change the current entry without ever
+// opening the list, open the list instead, so no choice goes by the handler.
+
+#include <QComboBox>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace orv {
+
+class LookupCombo : public QComboBox {
+  Q_OBJECT
+ public:
+  static constexpr qint64 kEmptyKey = -1;
+
+  explicit LookupCombo(QWidget* parent = nullptr);
+
+  // Replaces the list: the empty entry, then (key, text) in the given order. Nothing is
+  // chosen afterwards.
+  void setEntries(const std::vector<std::pair<qint64, QString>>& entries);
+  // The key of the chosen entry (kEmptyKey for the empty one); nothing while none is chosen.
+  std::optional<qint64> currentKey() const;
+  // Makes the entry with `key` the current one; false, changing nothing, without one.
+  bool selectKey(qint64 key);
+
+  void hidePopup() override;
+
+  // Typing into a closed, non-editable combo opens its list and looks the typed text up
+  // there, rather than choosing an entry unseen. True when `event` was such a key.
+  static bool openListOnTyping(QComboBox& combo, const QKeyEvent& event);
+
+ signals:
+  // The list closed up, after the choice it closed with (if any) has been made.
+  void closedUp();
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace orv
