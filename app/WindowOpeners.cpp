@@ -5,6 +5,8 @@
 #include "app/WorkCenters.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
+#include "quoting/Packages.h"
+#include "quoting/makequote.h"
 
 namespace orv {
 
@@ -16,6 +18,8 @@ WindowOpeners& windowOpeners() {
     o.costElements = runModal<TCostElements>;
     o.variables = runModal<TVarsList>;
     o.rateTable = runModal<TRateForm>;
+    o.createQuote = runModal<TNewQuoteForm>;
+    o.packages = runModal<TPackageForm>;
     return o;
   }();
   return openers;
