@@ -4,9 +4,11 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <map>
 
 #include "core/Database.h"
 #include "core/Globals.h"
+#include "core/NumberText.h"
 #include "core/buildquote.h"
 #include "quoting/QuotingOpeners.h"
 #include "ui/CalendarDate.h"
@@ -19,17 +21,11 @@
 namespace orv {
 namespace {
 
-constexpr const char* kModelList = "SELECT ModelID, ModelName, ModelCurrency FROM QuoteModel ORDER BY ModelName ASC";
+constexpr const char* kModelList =
+    "SELECT ModelID, ModelName, ModelCurrency, ModelVersion FROM QuoteModel ORDER BY ModelName ASC";
 constexpr const char* kPackageList =
     "SELECT Pack_ID, Pack_Name || ' : ' || Pack_Description as Pack FROM Package ORDER BY Pack ASC";
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-std::vector<LookupBox::Entry> entries(const Rows& rows, std::string_view keyColumn, std::string_view textColumn) {
-  std::vector<LookupBox::Entry> out;
-  out.reserve(rows.size());
-  for (const Row& r : rows) out.emplace_back(QString::fromStdString(r.text(textColumn)), r.integer(keyColumn));
-  return out;
-}
 
 }  // namespace
 
@@ -66,12 +62,27 @@ TNewQuoteForm::~TNewQuoteForm() = default;
 
 Database TNewQuoteForm::openDatabase() const { return Database(databasePath_); }
 
+// Versions of a model share its name; where a name repeats, the entries tell their
+// versions apart.
 void TNewQuoteForm::readModels(Database& db) {
-  ui->QuoteModel->setEntries(entries(db.query(kModelList), "ModelID", "ModelName"));
+  const Rows rows = db.query(kModelList);
+  std::map<std::string, int> uses;
+  for (const Row& r : rows) ++uses[r.text("ModelName")];
+  std::vector<LookupBox::Entry> list;
+  list.reserve(rows.size());
+  for (const Row& r : rows) {
+    QString text = QString::fromStdString(r.text("ModelName"));
+    if (uses[r.text("ModelName")] > 1)
+      text += QStringLiteral(" (version %1)").arg(QString::fromStdString(formatNumber(r.real("ModelVersion"))));
+    list.emplace_back(text, r.integer("ModelID"));
+  }
+  ui->QuoteModel->setEntries(list);
 }
 
 void TNewQuoteForm::readPackages(Database& db) {
-  ui->PackageSel->setEntries(entries(db.query(kPackageList), "Pack_ID", "Pack"));
+  std::vector<LookupBox::Entry> list;
+  for (const Row& r : db.query(kPackageList)) list.emplace_back(QString::fromStdString(r.text("Pack")), r.integer("Pack_ID"));
+  ui->PackageSel->setEntries(list);
 }
 
 // ---- header mode

@@ -142,6 +142,15 @@ class TestMakeQuote : public WindowTest {
     QVERIFY(dialogs().calls.empty());
   }
 
+  // Versions of a model share its name; where a name repeats the entries tell them apart.
+  void modelVersionsAreTold() {
+    buildWorld();
+    ModelBuilder b;
+    b.model("Frame", "EUR", 2);
+    TNewQuoteForm w;
+    QCOMPARE(entries(models(w)), QStringList({"", "Bracket", "Broken", "Frame (version 1)", "Frame (version 2)"}));
+  }
+
   // Every row first chooses the complete "Bracket", then its own model.
   void enablingRuleAndCheckColour_data() {
     QTest::addColumn<QString>("name");
