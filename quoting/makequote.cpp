@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QPalette>
 #include <QPushButton>
-#include <QScreen>
 #include <map>
 
 #include "core/Database.h"
@@ -16,6 +15,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
+#include "ui/Openers.h"
 #include "ui_makequote.h"
 
 namespace orv {
@@ -227,14 +227,8 @@ void TNewQuoteForm::btn_cancelClick() { reject(); }
 void TNewQuoteForm::reject() { done(mrCancel); }
 
 void TNewQuoteForm::showEvent(QShowEvent* event) {
-  if (!shown_) {
-    if (QScreen* s = screen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(s->availableGeometry().center());
-      move(frame.topLeft());
-    }
-    shown_ = true;
-  }
+  if (!shown_) centerOnScreen(this);
+  shown_ = true;
   QDialog::showEvent(event);
 }
 

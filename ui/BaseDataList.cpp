@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <set>
 
@@ -14,6 +13,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
+#include "ui/Openers.h"
 #include "ui/TableModel.h"
 
 namespace orv {
@@ -372,13 +372,7 @@ void BaseDataList::changeEvent(QEvent* event) {
 }
 
 void BaseDataList::showEvent(QShowEvent* event) {
-  if (!shown_ && setup_.centerOnScreen) {
-    if (QScreen* s = screen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(s->availableGeometry().center());
-      move(frame.topLeft());
-    }
-  }
+  if (!shown_ && setup_.centerOnScreen) centerOnScreen(this);
   shown_ = true;
   QDialog::showEvent(event);
 }

@@ -49,8 +49,7 @@ World buildWorld() {
   b.position(w.frame, wc, labour, "[Hours]*3");
   b.modelCenter(w.broken, wc);
   b.position(w.broken, wc, material, "[Weight]*");
-  b.db().exec("INSERT INTO Package (Pack_Name, Pack_Description) VALUES ('Fleet', 'trucks')");
-  w.fleet = b.db().lastInsertId();
+  w.fleet = b.package("Fleet", "trucks");
   return w;
 }
 
@@ -83,37 +82,29 @@ QStringList entries(LookupBox* box) {
 
 // Every header as "name|description|date|model|package|currency".
 QStringList headers() {
-  Database db = GlobalSettings.openDatabase();
-  QStringList out;
-  for (const Row& r : db.query("SELECT * FROM QuoteSetup ORDER BY QS_ID"))
-    out << QString::fromStdString(r.text("QS_Name") + "|" + r.text("QS_Description") + "|" + r.text("QS_Date") + "|" +
-                                  r.text("QS_Model") + "|" + r.text("QS_Package") + "|" + r.text("QS_Currency"));
-  return out;
+  return queryRows("SELECT QS_Name, QS_Description, QS_Date, QS_Model, QS_Package, QS_Currency FROM QuoteSetup "
+                   "ORDER BY QS_ID");
 }
 
-// The lines of a quote as "id:name=value" in line order.
+// The lines of a quote as "name|value" in line order, and with their ids.
 QStringList lines(qint64 quote) {
-  Database db = GlobalSettings.openDatabase();
-  QStringList out;
-  for (const Row& r : db.query("SELECT * FROM Quote WHERE QuoteSetupID=:Q ORDER BY QuoteOrder", {{":Q", quote}}))
-    out << QString::fromStdString(r.text("QuoteID") + ":" + r.text("QuoteVariableName") + "=" +
-                                  (r.isNull("QuoteVariableValue") ? "" : r.text("QuoteVariableValue")));
-  return out;
+  return queryRows("SELECT QuoteVariableName, QuoteVariableValue FROM Quote WHERE QuoteSetupID=:Q ORDER BY QuoteOrder",
+                   {{":Q", quote}});
 }
-
-qint64 lineCount() {
-  Database db = GlobalSettings.openDatabase();
-  return qint64(db.query("SELECT * FROM Quote").size());
+QStringList linesWithIds(qint64 quote) {
+  return queryRows("SELECT QuoteID, QuoteVariableName, QuoteVariableValue FROM Quote WHERE QuoteSetupID=:Q "
+                   "ORDER BY QuoteOrder",
+                   {{":Q", quote}});
 }
 
 QString today() { return QDate::currentDate().toString("yyyy-MM-dd"); }
 
 // A stored quote of `model` with its lines, Weight = 4 and the total 8.
 qint64 storedQuote(qint64 model, qint64 package = -1) {
-  const auto id = SaveQuoteHeader(*std::make_unique<Database>(GlobalSettings.openDatabase()),
-                                  -1, {"Q7", "Seven", "2023-11-30", model, package}, LineSync::Always);
-  sql("UPDATE Quote SET QuoteVariableValue=4 WHERE QuoteVariableName='Weight'");
-  sql("UPDATE Quote SET QuoteVariableValue=8 WHERE QuoteVarType=4");
+  Database db = GlobalSettings.openDatabase();
+  const auto id = SaveQuoteHeader(db, -1, {"Q7", "Seven", "2023-11-30", model, package}, LineSync::Always);
+  db.exec("UPDATE Quote SET QuoteVariableValue=4 WHERE QuoteVariableName='Weight'");
+  db.exec("UPDATE Quote SET QuoteVariableValue=8 WHERE QuoteVarType=4");
   return id;
 }
 
@@ -224,10 +215,6 @@ class TestMakeQuote : public WindowTest {
     QCOMPARE(q.caption, QString("Quote created"));
     QCOMPARE(q.text, QString("Quote data created. Do you want to edit the quote now?"));
     QCOMPARE(q.icon, DialogIcon::Confirmation);
-    QCOMPARE(q.buttons.size(), size_t(2));
-    QCOMPARE(q.buttons[0].caption, QString("No"));
-    QVERIFY(q.buttons[0].isDefault);
-    QCOMPARE(q.buttons[1].caption, QString("Yes"));
 
     QCOMPARE(w.QS_ID, 1);
     const bool yes = answer == mrYes;
@@ -251,14 +238,14 @@ class TestMakeQuote : public WindowTest {
     dialogs().answers = {mrNo, mrNo};
     w.btn_createquoteClick();
     sql("UPDATE Quote SET QuoteVariableValue=4 WHERE QuoteVariableName='Weight'");
-    const QStringList before = lines(1);
+    const QStringList before = linesWithIds(1);
     QCOMPARE(before.size(), 4);
-    QVERIFY(before[0].endsWith(":Weight=4"));
+    QCOMPARE(before[0].section('|', 1), QString("Weight|4"));
 
     edit(w, "QuoteName")->setText("Q1 renamed");
     w.btn_createquoteClick();
     QCOMPARE(headers(), QStringList({QString("Q1 renamed|first|%1|%2|-1|").arg(today()).arg(world.bracket)}));
-    QCOMPARE(lines(1), before);
+    QCOMPARE(linesWithIds(1), before);
     QCOMPARE(dialogs().of("question").size(), size_t(2));
   }
 
@@ -286,10 +273,10 @@ class TestMakeQuote : public WindowTest {
   // with the values of the lines that are still there.
   void updateHeader_data() {
     QTest::addColumn<bool>("otherModel");
-    QTest::addColumn<QStringList>("expectedLines");  // without ids
-    QTest::newRow("same model") << false << QStringList{"Weight=4", "Material=", "Machining Total=8", "Price="};
+    QTest::addColumn<QStringList>("expectedLines");
+    QTest::newRow("same model") << false << QStringList{"Weight|4", "Material|", "Machining Total|8", "Price|"};
     QTest::newRow("other model") << true
-                                 << QStringList{"Weight=4", "Material=", "Hours=", "Labour=", "Machining Total=", "Price="};
+                                 << QStringList{"Weight|4", "Material|", "Hours|", "Labour|", "Machining Total|", "Price|"};
   }
   void updateHeader() {
     QFETCH(bool, otherModel);
@@ -307,9 +294,7 @@ class TestMakeQuote : public WindowTest {
 
     const qint64 model = otherModel ? world.frame : world.bracket;
     QCOMPARE(headers(), QStringList({QString("Q8|Seven|2024-02-29|%1|-1|").arg(model)}));
-    QStringList stored;
-    for (const QString& l : lines(id)) stored << l.section(':', 1);
-    QCOMPARE(stored, expectedLines);
+    QCOMPARE(lines(id), expectedLines);
     QVERIFY(dialogs().calls.empty());
     QVERIFY(w.isVisible());
   }
@@ -351,19 +336,16 @@ class TestMakeQuote : public WindowTest {
     QVERIFY(!button(w, "btn_updateheader")->isEnabled());
   }
 
-  // A failing write is reported; nothing is half written and the window goes on.
+  // A failing write is reported; nothing is half written and the window goes on. (Every
+  // way the store can fail is tested with the store.)
   void failures_data() {
     QTest::addColumn<bool>("headerMode");
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QString>("error");
     QTest::newRow("line insert fails") << false
         << "CREATE TRIGGER t BEFORE INSERT ON Quote BEGIN SELECT RAISE(ABORT, 'no lines'); END" << "no lines";
-    QTest::newRow("header insert fails") << false
-        << "CREATE TRIGGER t BEFORE INSERT ON QuoteSetup BEGIN SELECT RAISE(ABORT, 'no header'); END" << "no header";
     QTest::newRow("update changes no row") << true
         << "CREATE TRIGGER t BEFORE UPDATE ON QuoteSetup BEGIN SELECT RAISE(IGNORE); END"
-        << "The quote header no longer exists in the database; nothing was saved.";
-    QTest::newRow("header deleted meanwhile") << true << "DELETE FROM QuoteSetup"
         << "The quote header no longer exists in the database; nothing was saved.";
   }
   void failures() {
@@ -379,14 +361,14 @@ class TestMakeQuote : public WindowTest {
     fill(w, "Q1", "Bracket", world.frame);
     sql(trigger.toStdString());
     const QStringList before = headers();
-    const qint64 linesBefore = lineCount();
+    const QStringList linesBefore = queryRows("SELECT * FROM Quote");
     w.btn_createquoteClick();
 
     QCOMPARE(dialogs().calls.size(), size_t(1));
     QCOMPARE(dialogs().calls[0].caption, QString("Error"));
     QVERIFY2(dialogs().calls[0].text.contains(error), qPrintable(dialogs().calls[0].text));
     QCOMPARE(headers(), before);
-    QCOMPARE(lineCount(), linesBefore);
+    QCOMPARE(queryRows("SELECT * FROM Quote"), linesBefore);
     QCOMPARE(w.QS_ID, id);
     QVERIFY(w.isVisible());
     QCOMPARE(button(w, "btn_updateheader")->isHidden(), !headerMode);

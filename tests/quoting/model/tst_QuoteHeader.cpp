@@ -53,6 +53,14 @@ QStringList headers(Database& db) {
   return out;
 }
 
+// A test database with the three models and a connection to it.
+struct Fixture {
+  TestEnvironment env;
+  ModelBuilder b;
+  Models m = buildModels(b);
+  Database db = GlobalSettings.openDatabase();
+};
+
 TQuoteHeader header(std::int64_t model, const std::string& name = "Q1", std::int64_t package = -1) {
   return {.Name = name, .Description = "Bracket", .Date = "2024-03-05", .Model = model, .Package = package};
 }
@@ -65,10 +73,9 @@ class TestQuoteHeader : public QObject {
   Q_OBJECT
  private slots:
   void createStoresHeaderAndLines() {
-    TestEnvironment env;
-    ModelBuilder b;
-    const Models m = buildModels(b);
-    Database db = GlobalSettings.openDatabase();
+    Fixture f;
+    const Models& m = f.m;
+    Database& db = f.db;
     const auto id = SaveQuoteHeader(db, -1, header(m.one, "It's \"Q1\"", 7), LineSync::Always);
     QVERIFY(id > 0);
     QCOMPARE(headers(db), QStringList({"It's \"Q1\"|Bracket|2024-03-05|1|7|text"}));
@@ -97,10 +104,9 @@ class TestQuoteHeader : public QObject {
     QFETCH(int, sync);
     QFETCH(bool, otherModel);
     QFETCH(QStringList, expected);
-    TestEnvironment env;
-    ModelBuilder b;
-    const Models m = buildModels(b);
-    Database db = GlobalSettings.openDatabase();
+    Fixture f;
+    const Models& m = f.m;
+    Database& db = f.db;
     const auto id = SaveQuoteHeader(db, -1, header(m.one), LineSync::Always);
     db.exec("UPDATE Quote SET QuoteVariableValue=4 WHERE QuoteVariableName='Weight'");
     db.exec("UPDATE Quote SET QuoteVariableValue=8 WHERE QuoteVarType=4");
@@ -112,10 +118,9 @@ class TestQuoteHeader : public QObject {
 
   // A model without positions: nothing is stored, a new header neither.
   void refusedLineGenerationStoresNothing() {
-    TestEnvironment env;
-    ModelBuilder b;
-    const Models m = buildModels(b);
-    Database db = GlobalSettings.openDatabase();
+    Fixture f;
+    const Models& m = f.m;
+    Database& db = f.db;
     QCOMPARE(SaveQuoteHeader(db, -1, header(m.empty), LineSync::Always), -1);
     QVERIFY(headers(db).isEmpty());
 
@@ -144,10 +149,9 @@ class TestQuoteHeader : public QObject {
     QFETCH(bool, existing);
     QFETCH(QString, trigger);
     QFETCH(QString, error);
-    TestEnvironment env;
-    ModelBuilder b;
-    const Models m = buildModels(b);
-    Database db = GlobalSettings.openDatabase();
+    Fixture f;
+    const Models& m = f.m;
+    Database& db = f.db;
     const auto id = existing ? SaveQuoteHeader(db, -1, header(m.one), LineSync::Always) : -1;
     db.exec(trigger.toStdString());
     const QStringList headersBefore = headers(db);
