@@ -81,7 +81,8 @@ void TNewQuoteForm::readModels(Database& db) {
 
 void TNewQuoteForm::readPackages(Database& db) {
   std::vector<LookupBox::Entry> list;
-  for (const Row& r : db.query(kPackageList)) list.emplace_back(QString::fromStdString(r.text("Pack")), r.integer("Pack_ID"));
+  for (const Row& r : db.query(kPackageList))
+    list.emplace_back(QString::fromStdString(r.text("Pack")), r.integer("Pack_ID"));
   ui->PackageSel->setEntries(list);
 }
 

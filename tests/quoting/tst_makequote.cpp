@@ -275,8 +275,8 @@ class TestMakeQuote : public WindowTest {
     QTest::addColumn<bool>("otherModel");
     QTest::addColumn<QStringList>("expectedLines");
     QTest::newRow("same model") << false << QStringList{"Weight|4", "Material|", "Machining Total|8", "Price|"};
-    QTest::newRow("other model") << true
-                                 << QStringList{"Weight|4", "Material|", "Hours|", "Labour|", "Machining Total|", "Price|"};
+    QTest::newRow("other model")
+        << true << QStringList{"Weight|4", "Material|", "Hours|", "Labour|", "Machining Total|", "Price|"};
   }
   void updateHeader() {
     QFETCH(bool, otherModel);

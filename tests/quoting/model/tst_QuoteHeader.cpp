@@ -93,7 +93,8 @@ class TestQuoteHeader : public QObject {
     QTest::addColumn<bool>("otherModel");
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("same model: lines untouched")
-        << int(LineSync::WhenModelChanges) << false << QStringList{"Weight=4", "Material=", "Machining Total=8", "Price="};
+        << int(LineSync::WhenModelChanges) << false
+        << QStringList{"Weight=4", "Material=", "Machining Total=8", "Price="};
     QTest::newRow("same model, always: refreshed")
         << int(LineSync::Always) << false << QStringList{"Weight=4", "Material=", "Machining Total=", "Price="};
     QTest::newRow("other model: re-synchronised")
@@ -111,8 +112,9 @@ class TestQuoteHeader : public QObject {
     db.exec("UPDATE Quote SET QuoteVariableValue=4 WHERE QuoteVariableName='Weight'");
     db.exec("UPDATE Quote SET QuoteVariableValue=8 WHERE QuoteVarType=4");
 
-    QCOMPARE(SaveQuoteHeader(db, id, header(otherModel ? m.two : m.one, "Renamed"), LineSync(sync)), id);
-    QCOMPARE(headers(db), QStringList({QString("Renamed|Bracket|2024-03-05|%1|-1|text").arg(otherModel ? m.two : m.one)}));
+    const auto model = otherModel ? m.two : m.one;
+    QCOMPARE(SaveQuoteHeader(db, id, header(model, "Renamed"), LineSync(sync)), id);
+    QCOMPARE(headers(db), QStringList({QString("Renamed|Bracket|2024-03-05|%1|-1|text").arg(model)}));
     QCOMPARE(lines(db, id), expected);
   }
 
