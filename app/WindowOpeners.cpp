@@ -7,6 +7,8 @@
 #include "app/WorkCenters.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
+#include "quoting/Packages.h"
+#include "quoting/makequote.h"
 
 namespace orv {
 
@@ -20,6 +22,8 @@ WindowOpeners& windowOpeners() {
     o.rateTable = runModal<TRateForm>;
     o.quoteModels = runModal<TModelForm>;
     o.modelSetup = runModal<TQMSForm>;
+    o.createQuote = runModal<TNewQuoteForm>;
+    o.packages = runModal<TPackageForm>;
     return o;
   }();
   return openers;

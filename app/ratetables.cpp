@@ -15,6 +15,7 @@
 #include "core/Errors.h"
 #include "core/Globals.h"
 #include "core/NumberText.h"
+#include "ui/CalendarDate.h"
 #include "ui/ErrorReport.h"
 #include "ui/GridHints.h"
 #include "ui/Help.h"
@@ -40,26 +41,6 @@ bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9
 QChar separator() { return QLatin1Char(decimalSeparator()); }
 
 bool isDecimalMark(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); }
-
-// Keys that move through the date edit or step it to another whole date: the keyboard's
-// way to choose a date, since typing is dropped.
-bool isDateNavigationKey(int key) {
-  switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-      return true;
-    default:
-      return false;
-  }
-}
 
 QString valueText(const TRateData& r) {
   return r.ValueIsNull ? QString() : QString::fromStdString(formatNumber(r.Value));
@@ -95,15 +76,8 @@ TRateForm::TRateForm(QWidget* parent)
   titles->setStretchLastSection(true);
   for (int c = 1; c < 4; ++c) ui->RateGrid->setColumnWidth(c, 160);
 
-  // The date comes from the calendar, or steps with the arrow keys: no typing.
   ui->RateDate->setDate(QDate::currentDate());
-  ui->RateDate->installEventFilter(this);
-  if (auto* dateText = ui->RateDate->findChild<QLineEdit*>()) {
-    dateText->installEventFilter(this);
-    dateText->setAcceptDrops(false);
-    dateText_ = dateText;
-  }
-  ui->RateDate->setAcceptDrops(false);
+  keepToCalendar(ui->RateDate);
   ui->RateValue->installEventFilter(this);
 
   connect(ui->RateDate, &QDateEdit::dateChanged, this, [this] { guarded([this] { RateDateChange(); }); });
@@ -266,19 +240,6 @@ bool TRateForm::eventFilter(QObject* watched, QEvent* event) {
       }
       drop = !valueKeyPasses(key);
       return;
-    }
-    if (watched == ui->RateDate || (dateText_ && watched == dateText_)) {
-      switch (event->type()) {
-        case QEvent::KeyPress:
-          drop = !isDateNavigationKey(static_cast<QKeyEvent*>(event)->key());
-          break;
-        case QEvent::Wheel:
-        case QEvent::InputMethod:
-          drop = true;
-          break;
-        default:
-          break;
-      }
     }
   });
   return drop || QDialog::eventFilter(watched, event);

@@ -63,7 +63,6 @@ class TRateForm : public QDialog {
   std::unique_ptr<Ui::TRateForm> ui;
   std::string databasePath_;  // the file the window was opened on
   TableModel* model_ = nullptr;
-  QObject* dateText_ = nullptr;  // the text part of RateDate
 };
 
 }  // namespace orv

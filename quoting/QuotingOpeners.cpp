@@ -1,9 +1,22 @@
 #include "quoting/QuotingOpeners.h"
 
+#include "quoting/Packages.h"
+#include "quoting/makequote.h"
+#include "ui/Openers.h"
+
 namespace orv {
 
 QuotingOpeners& quotingOpeners() {
-  static QuotingOpeners openers;
+  static QuotingOpeners openers = [] {
+    QuotingOpeners o;
+    o.packages = runModal<TPackageForm>;
+    o.editHeader = [](QWidget* parent, qint64 quoteId) {
+      TNewQuoteForm window(parent);
+      window.FillUpValues(quoteId);
+      return window.exec();
+    };
+    return o;
+  }();
   return openers;
 }
 

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <set>
 
@@ -15,6 +14,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/GridHints.h"
 #include "ui/Help.h"
+#include "ui/Openers.h"
 #include "ui/TableModel.h"
 
 namespace orv {
@@ -373,13 +373,7 @@ void BaseDataList::changeEvent(QEvent* event) {
 }
 
 void BaseDataList::showEvent(QShowEvent* event) {
-  if (!shown_ && setup_.centerOnScreen) {
-    if (QScreen* s = screen()) {
-      QRect frame = frameGeometry();
-      frame.moveCenter(s->availableGeometry().center());
-      move(frame.topLeft());
-    }
-  }
+  if (!shown_ && setup_.centerOnScreen) centerOnScreen(this);
   shown_ = true;
   QDialog::showEvent(event);
 }

@@ -5,9 +5,19 @@
 // along. Windows open each other through typed opener structs (the main window's in
 // app/, the quoting windows' in quoting/), which tests replace.
 
+#include <QScreen>
 #include <QWidget>
 
 namespace orv {
+
+// Centres a window on its screen; called on its first show, once its size is known.
+inline void centerOnScreen(QWidget* window) {
+  if (QScreen* s = window->screen()) {
+    QRect frame = window->frameGeometry();
+    frame.moveCenter(s->availableGeometry().center());
+    window->move(frame.topLeft());
+  }
+}
 
 // Runs a modal window of type W and returns its result.
 template <class W>
