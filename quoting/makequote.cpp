@@ -43,8 +43,8 @@ TNewQuoteForm::TNewQuoteForm(QWidget* parent)
 
   connect(ui->QuoteName, &QLineEdit::textChanged, this, [this] { guarded([this] { CheckEnable(); }); });
   connect(ui->QuoteDescription, &QLineEdit::textChanged, this, [this] { guarded([this] { CheckEnable(); }); });
-  connect(ui->QuoteModel, &LookupBox::closedUp, this, [this] { QuoteModelCloseUp(); });
-  connect(ui->PackageSel, &LookupBox::closedUp, this, [this] { PackageSelCloseUp(); });
+  connect(ui->QuoteModel, &LookupCombo::closedUp, this, [this] { QuoteModelCloseUp(); });
+  connect(ui->PackageSel, &LookupCombo::closedUp, this, [this] { PackageSelCloseUp(); });
   connect(ui->AddNewPackage, &QPushButton::clicked, this, [this] { AddNewPackageClick(); });
   connect(ui->btn_createquote, &QPushButton::clicked, this, [this] { btn_createquoteClick(); });
   connect(ui->btn_updateheader, &QPushButton::clicked, this, [this] { btn_updateheaderClick(); });
@@ -68,22 +68,27 @@ void TNewQuoteForm::readModels(Database& db) {
   const Rows rows = db.query(kModelList);
   std::map<std::string, int> uses;
   for (const Row& r : rows) ++uses[r.text("ModelName")];
-  std::vector<LookupBox::Entry> list;
+  std::vector<std::pair<qint64, QString>> list;
   list.reserve(rows.size());
   for (const Row& r : rows) {
     QString text = QString::fromStdString(r.text("ModelName"));
     if (uses[r.text("ModelName")] > 1)
       text += QStringLiteral(" (version %1)").arg(QString::fromStdString(formatNumber(r.real("ModelVersion"))));
-    list.emplace_back(text, r.integer("ModelID"));
+    list.emplace_back(r.integer("ModelID"), text);
   }
+  // The chosen model stays chosen while it is listed.
+  const qint64 chosen = ui->QuoteModel->key();
   ui->QuoteModel->setEntries(list);
+  ui->QuoteModel->setKey(chosen);
 }
 
 void TNewQuoteForm::readPackages(Database& db) {
-  std::vector<LookupBox::Entry> list;
+  std::vector<std::pair<qint64, QString>> list;
   for (const Row& r : db.query(kPackageList))
-    list.emplace_back(QString::fromStdString(r.text("Pack")), r.integer("Pack_ID"));
+    list.emplace_back(r.integer("Pack_ID"), QString::fromStdString(r.text("Pack")));
+  const qint64 chosen = ui->PackageSel->key();
   ui->PackageSel->setEntries(list);
+  ui->PackageSel->setKey(chosen);
 }
 
 // ---- header mode

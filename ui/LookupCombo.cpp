@@ -9,6 +9,8 @@ namespace orv {
 LookupCombo::LookupCombo(QWidget* parent) : QComboBox(parent) {
   setEditable(false);
   setFocusPolicy(Qt::StrongFocus);
+  popup_ = view()->parentWidget();
+  popup_->installEventFilter(this);
 }
 
 void LookupCombo::setEntries(const std::vector<std::pair<qint64, QString>>& entries) {
@@ -30,12 +32,17 @@ bool LookupCombo::selectKey(qint64 key) {
   return true;
 }
 
-void LookupCombo::hidePopup() {
-  const bool wasOpen = view() && view()->isVisible();
-  QComboBox::hidePopup();
-  // The list closes before the item chosen in it becomes current: the handler runs once
-  // that has happened.
-  if (wasOpen) QMetaObject::invokeMethod(this, [this] { emit closedUp(); }, Qt::QueuedConnection);
+void LookupCombo::setKey(qint64 key) {
+  if (!selectKey(key)) setCurrentIndex(count() > 0 ? 0 : -1);
+}
+
+bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
+  // The list closes by a pick, by Esc or by a click elsewhere; only its hiding is common
+  // to all. It hides before the entry picked in it becomes current, so the news goes out
+  // once the pick is complete.
+  if (watched == popup_ && event->type() == QEvent::Hide)
+    QMetaObject::invokeMethod(this, &LookupCombo::closedUp, Qt::QueuedConnection);
+  return QComboBox::eventFilter(watched, event);
 }
 
 void LookupCombo::wheelEvent(QWheelEvent* event) { event->ignore(); }

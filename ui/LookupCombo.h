@@ -2,10 +2,11 @@
 // A lookup combo box over keyed entries. Its list starts with an empty entry whose key is
 // -1 (no choice), then the entries; before anything is chosen no entry is current.
 //
-// Its handler runs on every close-up of the list, whether or not the user picked a new
-// entry (closedUp), and the choice changes only through the list: the wheel and the
-// arrow keys, which a plain QComboBox lets change the current entry without ever
-// opening the list, open the list instead, so no choice goes by the handler.
+// Its handler runs on every close-up of the list, whether the list closed with a pick, by
+// Esc or by a click elsewhere (closedUp), and the choice changes only through the list:
+// the arrow keys and typing, which a plain QComboBox lets change the current entry
+// without ever opening the list, open the list instead, and the wheel does nothing, so
+// no choice goes by the handler.
 
 #include <QComboBox>
 #include <optional>
@@ -26,10 +27,14 @@ class LookupCombo : public QComboBox {
   void setEntries(const std::vector<std::pair<qint64, QString>>& entries);
   // The key of the chosen entry (kEmptyKey for the empty one); nothing while none is chosen.
   std::optional<qint64> currentKey() const;
+  // The key of the chosen entry; kEmptyKey also while none is chosen.
+  qint64 key() const { return currentKey().value_or(kEmptyKey); }
+  // The entry holding `key`, or -1.
+  int indexOfKey(qint64 key) const { return findData(key); }
   // Makes the entry with `key` the current one; false, changing nothing, without one.
   bool selectKey(qint64 key);
-
-  void hidePopup() override;
+  // Makes the entry with `key` the current one, or the empty entry when none holds it.
+  void setKey(qint64 key);
 
   // Typing into a closed, non-editable combo opens its list and looks the typed text up
   // there, rather than choosing an entry unseen. True when `event` was such a key.
@@ -42,6 +47,10 @@ class LookupCombo : public QComboBox {
  protected:
   void wheelEvent(QWheelEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* popup_;  // the window of the open list
 };
 
 }  // namespace orv

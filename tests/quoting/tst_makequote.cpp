@@ -12,7 +12,7 @@
 
 #include "app/WindowOpeners.h"
 #include "core/Globals.h"
-#include "quoting/LookupBox.h"
+#include "ui/LookupCombo.h"
 #include "quoting/QuotingOpeners.h"
 #include "quoting/makequote.h"
 #include "tests/fixtures/FakeDialogs.h"
@@ -58,8 +58,8 @@ W* child(QWidget& w, const char* name) {
   return w.findChild<W*>(name);
 }
 
-LookupBox* models(QWidget& w) { return child<LookupBox>(w, "QuoteModel"); }
-LookupBox* packages(QWidget& w) { return child<LookupBox>(w, "PackageSel"); }
+LookupCombo* models(QWidget& w) { return child<LookupCombo>(w, "QuoteModel"); }
+LookupCombo* packages(QWidget& w) { return child<LookupCombo>(w, "PackageSel"); }
 QLabel* modelCheck(QWidget& w) { return child<QLabel>(w, "lb_modelok"); }
 
 // Chooses the model (or package) with this key as the open list would.
@@ -74,7 +74,7 @@ void fill(TNewQuoteForm& w, const QString& name, const QString& description, qin
   chooseModel(w, model);
 }
 
-QStringList entries(LookupBox* box) {
+QStringList entries(LookupCombo* box) {
   QStringList out;
   for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
   return out;
@@ -457,7 +457,7 @@ class TestMakeQuote : public WindowTest {
     TNewQuoteForm w;
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    LookupBox* box = models(w);
+    LookupCombo* box = models(w);
     box->setFocus();
     QTest::keyClick(box, Qt::Key_Down);
     QTest::keyClicks(box, "Fr");
