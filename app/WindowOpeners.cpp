@@ -2,7 +2,9 @@
 
 #include "app/CostElementSetup.h"
 #include "app/DOptions.h"
+#include "app/Wformulas.h"
 #include "app/WorkCenters.h"
+#include "app/formulatree.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
 
@@ -16,6 +18,16 @@ WindowOpeners& windowOpeners() {
     o.costElements = runModal<TCostElements>;
     o.variables = runModal<TVarsList>;
     o.rateTable = runModal<TRateForm>;
+    o.calcData = [](QWidget* parent) -> QWidget* { return openNonModal<TFormulaWindow>(parent); };
+    o.modelTree = [](QWidget* parent, const std::vector<TQuoteErrorList>& entries) {
+      TModelTree tree(parent);
+      tree.SetUpTree(entries, int(entries.size()) - 1);
+      ModelTreeChoice choice;
+      choice.result = tree.exec();
+      choice.wcIndex = tree.SelectedWCIndex;
+      choice.ceIndex = tree.SelectedCEIndex;
+      return choice;
+    };
     return o;
   }();
   return openers;
