@@ -108,6 +108,13 @@ struct Editor {
     elements->setCurrentIndex(elements->findText(name));
     w.DBCostElementChange();
   }
+  // "model:Name", "center:Name" or "element:Name"; an empty name is the empty entry.
+  void choose(const QString& step) {
+    const QString what = step.section(':', 0, 0), name = step.section(':', 1);
+    if (what == "model") chooseModel(name);
+    if (what == "center") chooseCenter(name);
+    if (what == "element") chooseElement(name);
+  }
   void open(const QString& center, const QString& element) {
     chooseModel("Bracket");
     chooseCenter(center);
@@ -185,12 +192,7 @@ class TestFormulaWindow : public test::WindowTest {
     QFETCH(QStringList, enabled);
     Worked world;
     Editor e;
-    for (const QString& step : steps) {
-      const QString what = step.section(':', 0, 0), name = step.section(':', 1);
-      if (what == "model") e.chooseModel(name);
-      if (what == "center") e.chooseCenter(name);
-      if (what == "element") e.chooseElement(name);
-    }
+    for (const QString& step : steps) e.choose(step);
     QStringList shown = e.enabled();
     shown.sort();
     enabled.sort();
@@ -417,10 +419,7 @@ class TestFormulaWindow : public test::WindowTest {
     e.type("+1");
     e.adder->setChecked(false);
     QVERIFY(e.w.FormulaEdited);
-    const QString what = choice.section(':', 0, 0), name = choice.section(':', 1);
-    if (what == "model") e.chooseModel(name);
-    if (what == "center") e.chooseCenter(name);
-    if (what == "element") e.chooseElement(name);
+    e.choose(choice);
     QCOMPARE(formulaOf("Material"), QString("[Weight]*[Steel price]+1"));
     QCOMPARE(GlobalSettings.openDatabase().queryOne("SELECT ModelWCisAdder FROM ModelWC WHERE ModelWCID=:I",
                                                     {{":I", world.id["p.Material"]}})->at(0).toInt(),
@@ -465,10 +464,7 @@ class TestFormulaWindow : public test::WindowTest {
       test::sql("CREATE TRIGGER refuse BEFORE UPDATE ON ModelWC BEGIN SELECT RAISE(ABORT, 'refused'); END");
     else
       test::sql("DELETE FROM ModelWC WHERE ModelWCID=:I", {{":I", world.id["p.Material"]}});
-    const QString what = choice.section(':', 0, 0), name = choice.section(':', 1);
-    if (what == "model") e.chooseModel(name);
-    if (what == "center") e.chooseCenter(name);
-    if (what == "element") e.chooseElement(name);
+    e.choose(choice);
 
     const auto messages = dialogs().of("message");
     QCOMPARE(messages.size(), size_t(1));

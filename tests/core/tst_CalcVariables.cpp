@@ -54,6 +54,11 @@ struct World {
     return names;
   }
   int count(const std::string& sql) { return int(b.db().queryOne(sql)->at(0).toInt()); }
+  // One more link of an existing variable, as a copied model has.
+  void link(std::int64_t variable, std::int64_t toModel, std::int64_t wc, std::int64_t ce) {
+    b.db().exec("INSERT INTO CalcVariable (CalcVarVarID, CalcVarModel, CalcVarWC, CalcVarCE) VALUES (:V, :M, :WC, :CE)",
+                {{":V", variable}, {":M", toModel}, {":WC", wc}, {":CE", ce}});
+  }
 };
 
 }  // namespace
@@ -128,8 +133,7 @@ class TestCalcVariables : public QObject {
     const auto copy = w.b.model("Bracket copy");
     w.b.modelCenter(copy, w.A);
     const auto shared = loadCalcVariable(db, w.model, w.A, -1)->VariableID;
-    db.exec("INSERT INTO CalcVariable (CalcVarVarID, CalcVarModel, CalcVarWC, CalcVarCE) VALUES (:V, :M, :WC, -1)",
-            {{":V", shared}, {":M", copy}, {":WC", w.A}});
+    w.link(shared, copy, w.A, -1);
 
     saveCalcVariable(db, w.model, w.A, -1, shared, "", "");
     QVERIFY(!loadCalcVariable(db, w.model, w.A, -1));
@@ -182,8 +186,7 @@ class TestCalcVariables : public QObject {
     w.b.modelCenter(copy, w.B);
     w.b.calcVariable(copy, w.B, w.b3, "Copy only");
     const auto shared = loadCalcVariable(db, w.model, w.B, w.b1)->VariableID;
-    db.exec("INSERT INTO CalcVariable (CalcVarVarID, CalcVarModel, CalcVarWC, CalcVarCE) VALUES (:V, :M, :WC, :CE)",
-            {{":V", shared}, {":M", copy}, {":WC", w.B}, {":CE", w.b1}});
+    w.link(shared, copy, w.B, w.b1);
     QVERIFY(isCalcNameTaken(db, w.model, shared, "Copy only"));
   }
 
