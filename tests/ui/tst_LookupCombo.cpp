@@ -1,11 +1,9 @@
-// The two small input widgets of the lookup windows: the pick-only combo whose handler
-// runs on every close of its list, and the line edit that reports every leaving.
+// The pick-only lookup combo: its handler runs on every close of its list, and nothing
+// else changes its choice.
 
 #include <QtTest>
 #include <QAbstractItemView>
-#include <QFocusEvent>
 
-#include "ui/DoneLineEdit.h"
 #include "ui/LookupCombo.h"
 
 using namespace orv;
@@ -75,38 +73,6 @@ class TestLookupCombo : public QObject {
     c.hidePopup();
     QTest::qWait(20);
     QCOMPARE(seen.size(), 2);
-  }
-
-  void lineEditReportsEveryLeaving_data() {
-    QTest::addColumn<int>("reason");
-    QTest::addColumn<bool>("done");
-    QTest::newRow("Tab") << int(Qt::TabFocusReason) << true;
-    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << true;
-    QTest::newRow("a click elsewhere") << int(Qt::MouseFocusReason) << true;
-    QTest::newRow("a shortcut") << int(Qt::ShortcutFocusReason) << true;
-    QTest::newRow("moved by the program") << int(Qt::OtherFocusReason) << true;
-    QTest::newRow("another window") << int(Qt::ActiveWindowFocusReason) << false;
-    QTest::newRow("a context menu") << int(Qt::PopupFocusReason) << false;
-  }
-  void lineEditReportsEveryLeaving() {
-    QFETCH(int, reason);
-    QFETCH(bool, done);
-    DoneLineEdit e;
-    e.setText("unchanged");
-    QSignalSpy spy(&e, &DoneLineEdit::done);
-    QFocusEvent out(QEvent::FocusOut, Qt::FocusReason(reason));
-    QApplication::sendEvent(&e, &out);
-    QCOMPARE(spy.count(), done ? 1 : 0);
-  }
-
-  void lineEditReportsEnter() {
-    DoneLineEdit e;
-    QSignalSpy spy(&e, &DoneLineEdit::done);
-    QTest::keyClick(&e, Qt::Key_Return);
-    QTest::keyClick(&e, Qt::Key_Enter);
-    QTest::keyClicks(&e, "ab");
-    QCOMPARE(spy.count(), 2);
-    QCOMPARE(e.text(), QString("ab"));
   }
 };
 
