@@ -4,7 +4,9 @@
 #include "app/DOptions.h"
 #include "app/QMSetup.h"
 #include "app/QuoteModelForm.h"
+#include "app/Wformulas.h"
 #include "app/WorkCenters.h"
+#include "app/formulatree.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
 #include "quoting/Packages.h"
@@ -24,6 +26,16 @@ WindowOpeners& windowOpeners() {
     o.modelSetup = runModal<TQMSForm>;
     o.createQuote = runModal<TNewQuoteForm>;
     o.packages = runModal<TPackageForm>;
+    o.calcData = [](QWidget* parent) -> QWidget* { return openNonModal<TFormulaWindow>(parent); };
+    o.modelTree = [](QWidget* parent, const std::vector<TQuoteErrorList>& entries) {
+      TModelTree tree(parent);
+      tree.SetUpTree(entries, int(entries.size()) - 1);
+      ModelTreeChoice choice;
+      choice.result = tree.exec();
+      choice.wcIndex = tree.SelectedWCIndex;
+      choice.ceIndex = tree.SelectedCEIndex;
+      return choice;
+    };
     return o;
   }();
   return openers;

@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 #include <functional>
+#include <vector>
 
 #include "ui/ModalResult.h"
 #include "ui/Openers.h"
@@ -13,6 +14,8 @@ class QWidget;
 
 namespace orv {
 
+struct TQuoteErrorList;
+
 using ModalOpener = std::function<int(QWidget* parent)>;
 using NonModalOpener = std::function<QWidget*(QWidget* parent)>;
 
@@ -20,6 +23,14 @@ using NonModalOpener = std::function<QWidget*(QWidget* parent)>;
 struct QuoteChoice {
   int result = mrCancel;
   qint64 quoteId = -1;
+};
+
+// What the model tree hands back to the formula editor: its modal result and, after OK,
+// the chosen position's center and element numbers (from 1, in model order).
+struct ModelTreeChoice {
+  int result = mrCancel;
+  int wcIndex = 0;
+  int ceIndex = 0;
 };
 
 struct WindowOpeners {
@@ -38,6 +49,8 @@ struct WindowOpeners {
   ModalOpener packages;         // "Packages", behind "Manage Packages"
   ModalOpener setupVolumes;     // "Setup Volumes"
   ModalOpener about;            // "About"
+  // "Model Tree", opened by the formula editor's "Check Model" with the model check's entries.
+  std::function<ModelTreeChoice(QWidget*, const std::vector<TQuoteErrorList>&)> modelTree;
 };
 
 // The openers in force; the real windows unless a test replaced some.

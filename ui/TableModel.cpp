@@ -35,6 +35,10 @@ QVariant TableModel::data(const QModelIndex& index, int role) const {
   switch (role) {
     case Qt::DisplayRole:
       return text(index.row(), index.column());
+    case Qt::ToolTipRole:
+      if (!textTips_) return {};
+      if (const QString t = text(index.row(), index.column()); !t.isEmpty()) return t;
+      return {};
     case Qt::TextAlignmentRole:
       if (index.column() < int(columns_.size())) return QVariant::fromValue(columns_[size_t(index.column())].alignment);
       return {};

@@ -1,7 +1,7 @@
 #pragma once
 // A small read-only table model for the grids: rows of display texts filled from one
 // query (rows materialised), an integer key per row, a bold title row. Hints are
-// GridHints' business.
+// GridHints' business, unless every cell's text is to be its tooltip.
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -20,6 +20,8 @@ class TableModel : public QAbstractTableModel {
   explicit TableModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
   void setColumns(std::vector<Column> columns);
+  // Every cell's text as its own tooltip (lists whose every cell may be long).
+  void setTextTips(bool on) { textTips_ = on; }
   // Replaces every row; `keys` is empty or holds one key per row.
   void setRows(std::vector<QStringList> rows, std::vector<qint64> keys = {});
 
@@ -38,6 +40,7 @@ class TableModel : public QAbstractTableModel {
   std::vector<Column> columns_;
   std::vector<QStringList> rows_;
   std::vector<qint64> keys_;
+  bool textTips_ = false;
 };
 
 }  // namespace orv

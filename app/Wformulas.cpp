@@ -1,0 +1,538 @@
+#include "app/Wformulas.h"
+
+#include <QHeaderView>
+#include <algorithm>
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <QScopedValueRollback>
+#include <QScreen>
+#include <QTextCursor>
+
+#include "app/WindowOpeners.h"
+#include "core/CalcVariables.h"
+#include "core/Database.h"
+#include "core/Globals.h"
+#include "core/ModelPositions.h"
+#include "core/NumberText.h"
+#include "core/buildquote.h"
+#include "ui/Dialogs.h"
+#include "ui/DoneLineEdit.h"
+#include "ui/ErrorReport.h"
+#include "ui/Help.h"
+#include "ui/LookupCombo.h"
+#include "ui/ModalResult.h"
+#include "ui/TableModel.h"
+#include "ui_Wformulas.h"
+
+namespace orv {
+namespace {
+
+constexpr int kRateTable = 0;
+constexpr int kManualEntry = 1;
+const char* const kStage = "stage";
+
+// Shows a list cell's tooltip (its whole text) almost at once, for this window's lists
+// only.
+class QuickTipStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* returnData) const override {
+    if (hint == SH_ToolTip_WakeUpDelay) return 50;
+    return QProxyStyle::styleHint(hint, option, widget, returnData);
+  }
+};
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+QChar separator() { return QLatin1Char(decimalSeparator()); }
+
+bool isVariableDelimiter(QChar c) {
+  return c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('{') || c == QLatin1Char('}');
+}
+bool hasVariableDelimiter(const QString& text) { return std::any_of(text.begin(), text.end(), isVariableDelimiter); }
+
+// A constant as the formula language writes it: an optional leading "-", digits and at
+// most one decimal separator, and a number at that.
+bool isPlainNumber(const QString& text) {
+  for (int i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!isAsciiDigit(c) && c != separator() && !(c == QLatin1Char('-') && i == 0)) return false;
+  }
+  return text.count(separator()) <= 1 && tryParseNumber(text.toStdString()).has_value();
+}
+
+std::vector<std::pair<qint64, QString>> comboEntries(const std::vector<TListEntry>& rows) {
+  std::vector<std::pair<qint64, QString>> out;
+  out.reserve(rows.size());
+  for (const TListEntry& r : rows) out.emplace_back(r.ID, QString::fromStdString(r.Name));
+  return out;
+}
+
+void fillList(TableModel* list, const std::vector<TListEntry>& rows) {
+  std::vector<QStringList> texts;
+  texts.reserve(rows.size());
+  for (const TListEntry& r : rows) texts.push_back({QString::fromStdString(r.Name), QString::fromStdString(r.Description)});
+  list->setRows(std::move(texts));
+}
+
+void setUpList(QTableView* view, TableModel* list, QStyle* quickTips) {
+  list->setColumns({{QStringLiteral("Variable")}, {QStringLiteral("Description")}});
+  list->setTextTips(true);
+  view->setModel(list);
+  view->verticalHeader()->hide();
+  view->horizontalHeader()->setHighlightSections(false);
+  view->setColumnWidth(0, 200);
+  view->setColumnWidth(1, 300);
+  view->viewport()->setStyle(quickTips);
+}
+
+}  // namespace
+
+TFormulaWindow::TFormulaWindow(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::TFormulaWindow>()), databasePath_(GlobalSettings.DataBaseDir) {
+  ui->setupUi(this);
+  setHelpKeyword(this, kHelpKeyword);
+  setFixedSize(size());
+  if (const QScreen* s = parent ? parent->screen() : screen())
+    move(s->availableGeometry().center() - rect().center());
+
+  auto* quickTips = new QuickTipStyle;
+  quickTips->setParent(this);
+  manualList_ = new TableModel(this);
+  rateList_ = new TableModel(this);
+  sumList_ = new TableModel(this);
+  setUpList(ui->VariList, manualList_, quickTips);
+  setUpList(ui->RateList, rateList_, quickTips);
+  setUpList(ui->SumList, sumList_, quickTips);
+
+  auto on = [this](auto* sender, auto signal, auto handler) {
+    connect(sender, signal, this, [this, handler](auto... args) { guarded([&] { (this->*handler)(args...); }); });
+  };
+  auto click = [this](QPushButton* button, void (TFormulaWindow::*handler)()) {
+    connect(button, &QPushButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
+  };
+  on(ui->Models, &LookupCombo::closedUp, &TFormulaWindow::Modelschange);
+  on(ui->CBWorkCenter, &LookupCombo::closedUp, &TFormulaWindow::Cbworkcenterchange);
+  on(ui->DBCostElement, &LookupCombo::closedUp, &TFormulaWindow::DBCostElementChange);
+  on(ui->CalcString, &QPlainTextEdit::textChanged, &TFormulaWindow::CalcStringChange);
+  connect(ui->isAdder, &QCheckBox::toggled, this, [this] { guarded([this] { isAdderChange(); }); });
+  on(ui->VariList, &QTableView::doubleClicked, &TFormulaWindow::VariListDblClick);
+  on(ui->RateList, &QTableView::doubleClicked, &TFormulaWindow::RateListDblClick);
+  on(ui->SumList, &QTableView::doubleClicked, &TFormulaWindow::SumListDblClick);
+  for (QPushButton* b : {ui->Divide, ui->Multiply, ui->Add, ui->Minus})
+    connect(b, &QPushButton::clicked, this, [this, b] { guarded([&] { DivideClick(b->text()); }); });
+  click(ui->btn_brackets, &TFormulaWindow::btn_bracketsClick);
+  on(ui->ConstValue, &QLineEdit::textChanged, &TFormulaWindow::ConstValueChange);
+  click(ui->AddConstValue, &TFormulaWindow::AddConstValueClick);
+  click(ui->CheckButton, &TFormulaWindow::CheckButtonClick);
+  click(ui->ModelCheckButton, &TFormulaWindow::ModelCheckButtonClick);
+  click(ui->checkVars, &TFormulaWindow::checkVarsClick);
+  click(ui->CalcCancel, &TFormulaWindow::CalcCancelClick);
+  on(ui->SumCenter, &QLineEdit::textChanged, &TFormulaWindow::SumCenterChange);
+  on(ui->SumElement, &QLineEdit::textChanged, &TFormulaWindow::SumElementChange);
+  on(ui->SumCenter, &DoneLineEdit::done, &TFormulaWindow::SaveSumCenter);
+  on(ui->SumCenterDescription, &DoneLineEdit::done, &TFormulaWindow::SaveSumCenter);
+  on(ui->SumElement, &DoneLineEdit::done, &TFormulaWindow::SaveSumElement);
+  on(ui->SumElementDescription, &DoneLineEdit::done, &TFormulaWindow::SaveSumElement);
+  for (QWidget* w : {static_cast<QWidget*>(ui->ConstValue), static_cast<QWidget*>(ui->SumCenter),
+                     static_cast<QWidget*>(ui->SumElement)})
+    w->installEventFilter(this);
+
+  Database db = open();
+  ui->Models->setEntries(comboEntries(modelList(db)));
+  ui->SumCenter->setEnabled(false);
+  ui->SumElement->setEnabled(false);
+  ui->SumCenterDescription->setEnabled(false);
+  ui->SumElementDescription->setEnabled(false);
+  {
+    const QScopedValueRollback<bool> quiet(loading_, true);
+    ui->isAdder->setChecked(true);
+  }
+  ui->isAdder->setEnabled(false);
+  ui->FormulaEditGroup->setEnabled(false);
+  FillUpVariables(db);
+  FillUpRates(db);
+  UpdateModelCheckButton();
+}
+
+TFormulaWindow::~TFormulaWindow() = default;
+
+Database TFormulaWindow::open() const { return Database(databasePath_); }
+
+void TFormulaWindow::FillUpVariables(Database& db) { fillList(manualList_, variablesOfType(db, kManualEntry)); }
+
+void TFormulaWindow::FillUpRates(Database& db) { fillList(rateList_, variablesOfType(db, kRateTable)); }
+
+// ---- stages
+
+void TFormulaWindow::EnableStage(int tag, bool enabled) {
+  for (QWidget* w : findChildren<QWidget*>())
+    if (w->property(kStage).toInt() == tag) w->setEnabled(enabled);
+  if (!enabled && tag < 3) EnableStage(tag + 1, false);
+  // A description can only be typed once its name is stored.
+  if (SumCenterVarID == -1) ui->SumCenterDescription->setEnabled(false);
+  if (SumElementVarID == -1) ui->SumElementDescription->setEnabled(false);
+}
+
+void TFormulaWindow::ResetElementChoice() { ui->DBCostElement->setCurrentIndex(0); }
+
+void TFormulaWindow::ClearElementStage() {
+  {
+    const QScopedValueRollback<bool> quiet(loading_, true);
+    ui->isAdder->setChecked(true);
+    ui->CalcString->clear();
+  }
+  ui->SumElement->clear();
+  ui->SumElementDescription->clear();
+  SumElementVarID = -1;
+  ui->SumElementDescription->setEnabled(false);
+  FormulaEdited = false;
+}
+
+void TFormulaWindow::ClearCenterStage() {
+  ui->SumCenter->clear();
+  ui->SumCenterDescription->clear();
+  SumCenterVarID = -1;
+  ui->SumCenterDescription->setEnabled(false);
+  ResetElementChoice();
+  ClearElementStage();
+}
+
+void TFormulaWindow::ResetCenterChoice() {
+  ui->CBWorkCenter->setCurrentIndex(0);
+  ClearCenterStage();
+}
+
+void TFormulaWindow::UpdateModelCheckButton() { ui->ModelCheckButton->setEnabled(SelectedModelID > 0); }
+
+// ---- choices
+
+bool TFormulaWindow::saveBeforeChoice(Database& db, LookupCombo* combo, std::int64_t shownKey) {
+  if (!FormulaEdited || SelectedWCID == -1 || SelectedModelID == -1 || SelectedCostID == -1) return true;
+  bool saved = false;
+  guarded([&] { saved = SaveCostElementFormula(db); });
+  if (!saved) combo->setCurrentIndex(qMax(0, combo->indexOfKey(shownKey)));
+  return saved;
+}
+
+void TFormulaWindow::Modelschange() {
+  Database db = open();
+  if (!saveBeforeChoice(db, ui->Models, SelectedModelID)) return;
+  SelectedModelID = ui->Models->key();
+  if (SelectedModelID > -1) {
+    ui->CBWorkCenter->setEntries(comboEntries(modelCenters(db, SelectedModelID)));
+    EnableStage(1, true);
+  } else {
+    ui->CBWorkCenter->setCurrentIndex(0);
+    EnableStage(1, false);
+  }
+  EnableStage(2, false);
+  ResetCenterChoice();
+  LastConstValue.clear();
+  UpdateModelCheckButton();
+}
+
+void TFormulaWindow::Cbworkcenterchange() {
+  Database db = open();
+  if (!saveBeforeChoice(db, ui->CBWorkCenter, SelectedWCID)) return;
+  const qint64 key = ui->CBWorkCenter->key();
+  if (key == -1) {
+    EnableStage(2, false);
+    ClearCenterStage();
+  } else {
+    SelectedWCID = key;
+    SetCostElementSQL(db, SelectedModelID, SelectedWCID);
+    EnableStage(2, true);
+    EnableStage(3, false);
+    ClearElementStage();
+    GetSumCenter(db);
+    DebugTrace("Value:" + std::to_string(key) + "!..." + std::to_string(ui->CBWorkCenter->currentIndex()) +
+               "...SWC:" + std::to_string(SelectedWCID));
+  }
+  // The stored name is what a refused paste brings back.
+  LastSumCenter = ui->SumCenter->text();
+}
+
+void TFormulaWindow::SetCostElementSQL(Database& db, std::int64_t model, std::int64_t center) {
+  ui->DBCostElement->setEntries(comboEntries(centerPositions(db, model, center)));
+}
+
+void TFormulaWindow::DBCostElementChange() {
+  Database db = open();
+  if (!saveBeforeChoice(db, ui->DBCostElement, SelectedCostID)) return;
+  const qint64 key = ui->DBCostElement->key();
+  DebugTrace("Value:" + std::to_string(key) + "!...");
+  SelectedCostID = key;
+  // A position that vanished meanwhile shows nothing: never the previous formula.
+  if (SelectedCostID != -1 && GetCalcDetails(db)) {
+    EnableStage(3, true);
+    GetSumElement(db);
+  } else {
+    EnableStage(3, false);
+    ClearElementStage();
+  }
+  GetWCElementOrders(db);
+  LastSumElement = ui->SumElement->text();
+}
+
+bool TFormulaWindow::GetCalcDetails(Database& db) {
+  const auto position = readPositionFormula(db, SelectedModelID, SelectedWCID, SelectedCostID);
+  if (!position) return false;
+  const QScopedValueRollback<bool> quiet(loading_, true);
+  ui->CalcString->setPlainText(QString::fromStdString(position->Formula));
+  ui->isAdder->setChecked(position->isAdder);
+  FormulaEdited = false;
+  return true;
+}
+
+bool TFormulaWindow::SaveCostElementFormula(Database& db) {
+  const std::string formula = ui->CalcString->toPlainText().toStdString();
+  if (!savePositionFormula(db, SelectedModelID, SelectedWCID, SelectedCostID, formula, ui->isAdder->isChecked())) {
+    Dialogs().message(this, QStringLiteral("Formula not saved"),
+                      QStringLiteral("The model position no longer exists; the formula was not saved."),
+                      DialogIcon::Warning);
+    return false;
+  }
+  FormulaEdited = false;
+  return true;
+}
+
+void TFormulaWindow::SelectPosition(int modelIndex, int wcIndex, int ceIndex) {
+  SelectedModelID = SelectedWCID = SelectedCostID = -1;  // nothing is saved on the way
+  auto choose = [](LookupCombo* combo, int index) { combo->setCurrentIndex(index < combo->count() ? index : 0); };
+  choose(ui->Models, modelIndex);
+  Modelschange();
+  choose(ui->CBWorkCenter, wcIndex);
+  Cbworkcenterchange();
+  choose(ui->DBCostElement, ceIndex);
+  DBCostElementChange();
+}
+
+// ---- the formula memo
+
+void TFormulaWindow::CalcStringChange() {
+  if (!loading_) FormulaEdited = true;
+  ui->lb_Formula->clear();
+}
+
+void TFormulaWindow::isAdderChange() {
+  if (!loading_) FormulaEdited = true;
+}
+
+void TFormulaWindow::insertText(const QString& text) { ui->CalcString->textCursor().insertText(text); }
+
+void TFormulaWindow::insertVariable(const QModelIndex& cell, const TableModel* list, const QString& open,
+                                    const QString& close) {
+  if (!cell.isValid()) return;
+  insertText(open + list->text(cell.row(), 0) + close);
+}
+
+void TFormulaWindow::VariListDblClick(const QModelIndex& cell) {
+  insertVariable(cell, manualList_, QStringLiteral("["), QStringLiteral("]"));
+}
+
+void TFormulaWindow::RateListDblClick(const QModelIndex& cell) {
+  insertVariable(cell, rateList_, QStringLiteral("["), QStringLiteral("]"));
+}
+
+void TFormulaWindow::SumListDblClick(const QModelIndex& cell) {
+  insertVariable(cell, sumList_, QStringLiteral("{"), QStringLiteral("}"));
+}
+
+bool TFormulaWindow::CheckInsertPosition() const {
+  const QTextCursor cursor = ui->CalcString->textCursor();
+  const int start = cursor.selectionStart();
+  if (start == 0) return false;
+  const QChar before = ui->CalcString->document()->characterAt(start - 1);
+  return before == QLatin1Char(']') || before == QLatin1Char(')') || isAsciiDigit(before);
+}
+
+void TFormulaWindow::DivideClick(const QString& caption) {
+  if (CheckInsertPosition()) {
+    QTextCursor cursor = ui->CalcString->textCursor();
+    cursor.setPosition(cursor.selectionStart());
+    cursor.insertText(caption);
+    ui->CalcString->setTextCursor(cursor);
+  }
+  ui->CalcString->setFocus();
+}
+
+void TFormulaWindow::btn_bracketsClick() {
+  QTextCursor cursor = ui->CalcString->textCursor();
+  const int start = cursor.selectionStart();
+  const int length = cursor.selectionEnd() - start;
+  cursor.beginEditBlock();
+  cursor.setPosition(start);
+  cursor.insertText(QStringLiteral("("));
+  cursor.setPosition(start + 1 + length);
+  cursor.insertText(QStringLiteral(")"));
+  cursor.endEditBlock();
+  ui->CalcString->setTextCursor(cursor);
+  ui->CalcString->setFocus();
+}
+
+// ---- constants
+
+bool TFormulaWindow::ConstValueKeyPress(QChar key) const {
+  const QLineEdit* edit = ui->ConstValue;
+  if (key == QChar(8) || isAsciiDigit(key)) return true;
+  if (key == separator()) return !edit->text().contains(separator());
+  if (key == QLatin1Char('-'))
+    return !edit->text().contains(key) && edit->cursorPosition() == 0 && !edit->hasSelectedText();
+  return false;
+}
+
+void TFormulaWindow::ConstValueChange(const QString& text) {
+  if (text.isEmpty()) return;
+  if (text.size() == 1) {
+    const QChar c = text.front();
+    if (c == QLatin1Char('-') || c == separator() || isAsciiDigit(c))
+      LastConstValue = text;
+    else
+      ui->ConstValue->clear();
+  } else if (isPlainNumber(text)) {
+    LastConstValue = text;
+  } else if (text != LastConstValue) {
+    ui->ConstValue->setText(LastConstValue);
+  }
+}
+
+void TFormulaWindow::AddConstValueClick() {
+  const QString text = ui->ConstValue->text();
+  if (text.isEmpty()) return;
+  // The formula language has no unary minus: a negative constant becomes a negation.
+  if (text.startsWith(QLatin1Char('-')))
+    insertText(QStringLiteral("neg(") + text.mid(1) + QStringLiteral(")"));
+  else
+    insertText(text);
+}
+
+// ---- checks
+
+void TFormulaWindow::CheckButtonClick() {
+  Formula = TFormulaDecode(ui->CalcString->toPlainText().toStdString());
+  const bool ok = Formula.CheckFormula();
+  QPalette palette = ui->lb_Formula->palette();
+  palette.setColor(QPalette::WindowText, ok ? QColor(0, 128, 0) : QColor(255, 0, 0));
+  ui->lb_Formula->setPalette(palette);
+  ui->lb_Formula->setText(ok ? QStringLiteral("Formula is OK") : QStringLiteral("Formula is not OK"));
+}
+
+void TFormulaWindow::ModelCheckButtonClick() {
+  if (SelectedModelID <= 0) return;
+  Database db = open();
+  if (FormulaEdited && !SaveCostElementFormula(db)) return;
+  TQuoteCreator creator;
+  creator.Init(SelectedModelID);
+  creator.checkQuoteModel(db);
+  if (!windowOpeners().modelTree) return;
+  const ModelTreeChoice choice = windowOpeners().modelTree(this, creator.ErrorList);
+  if (choice.result == mrOK) SelectPosition(ui->Models->currentIndex(), choice.wcIndex, choice.ceIndex);
+}
+
+void TFormulaWindow::checkVarsClick() {
+  Database db = open();
+  if (FormulaEdited && !SaveCostElementFormula(db)) return;
+  TQuoteCreator creator;
+  creator.Init(SelectedModelID);
+  creator.getVariableList(db);
+}
+
+void TFormulaWindow::CalcCancelClick() { close(); }
+
+// ---- calculated variables
+
+void TFormulaWindow::loadSum(Database& db, std::int64_t costElementId, QLineEdit* name, QLineEdit* description,
+                             std::int64_t& variableId, QString& last) {
+  const auto variable = loadCalcVariable(db, SelectedModelID, SelectedWCID, costElementId);
+  variableId = variable ? variable->VariableID : -1;
+  name->setText(variable ? QString::fromStdString(variable->Name) : QString());
+  description->setText(variable ? QString::fromStdString(variable->Description) : QString());
+  description->setEnabled(variable.has_value() && name->isEnabled());
+  last = name->text();
+}
+
+void TFormulaWindow::GetSumCenter(Database& db) {
+  loadSum(db, -1, ui->SumCenter, ui->SumCenterDescription, SumCenterVarID, LastSumCenter);
+}
+
+void TFormulaWindow::GetSumElement(Database& db) {
+  loadSum(db, SelectedCostID, ui->SumElement, ui->SumElementDescription, SumElementVarID, LastSumElement);
+  DebugTrace(calcVariableSelectText(SelectedModelID, SelectedWCID, SelectedCostID));
+}
+
+void TFormulaWindow::saveSum(QLineEdit* name, QLineEdit* description, std::int64_t costElementId,
+                             std::int64_t& variableId) {
+  if (savingSum_ || !name->isEnabled()) return;
+  const QScopedValueRollback<bool> once(savingSum_, true);
+  Database db = open();
+  guarded([&] {
+    const CalcSaveResult result =
+        saveCalcVariable(db, SelectedModelID, SelectedWCID, costElementId, variableId, name->text().toStdString(),
+                         description->text().toStdString());
+    if (result == CalcSaveResult::NameTaken)
+      Dialogs().message(this, QStringLiteral("Variable Exists"), QStringLiteral("This name already exists!"),
+                        DialogIcon::Error);
+  });
+  // Whatever happened, the edits show what is stored now.
+  if (costElementId == -1)
+    GetSumCenter(db);
+  else
+    GetSumElement(db);
+}
+
+void TFormulaWindow::SaveSumCenter() { saveSum(ui->SumCenter, ui->SumCenterDescription, -1, SumCenterVarID); }
+
+void TFormulaWindow::SaveSumElement() {
+  saveSum(ui->SumElement, ui->SumElementDescription, SelectedCostID, SumElementVarID);
+}
+
+// Both name edits drop the characters that delimit variables in formulas.
+bool TFormulaWindow::SumCenterKeyPress(const QString& keyText) { return hasVariableDelimiter(keyText); }
+
+void TFormulaWindow::nameChange(QLineEdit* edit, const QString& text, QString& last) {
+  if (text.isEmpty()) return;
+  if (!hasVariableDelimiter(text))
+    last = text;
+  else if (text.size() == 1)
+    edit->clear();
+  else
+    edit->setText(last);
+}
+
+void TFormulaWindow::SumCenterChange(const QString& text) { nameChange(ui->SumCenter, text, LastSumCenter); }
+
+void TFormulaWindow::SumElementChange(const QString& text) { nameChange(ui->SumElement, text, LastSumElement); }
+
+void TFormulaWindow::GetWCElementOrders(Database& db) {
+  const TPositionOrders orders = positionOrders(db, SelectedModelID, SelectedWCID, SelectedCostID);
+  SelectedWCOrder = orders.WCOrder;
+  SelectedCostOrder = orders.CEOrder;
+  FillUpSums(db);
+}
+
+void TFormulaWindow::FillUpSums(Database& db) {
+  fillList(sumList_, availableCalcVariables(db, SelectedModelID, SelectedWCOrder, SelectedCostOrder));
+}
+
+// ---- key filters
+
+bool TFormulaWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const QString text = key->text();
+  // Shortcuts (copy, paste, undo) and keys that type nothing pass; pasted text meets the
+  // change filters.
+  if ((key->modifiers() & Qt::ControlModifier) || text.isEmpty()) return false;
+  const QChar first = text.front();
+  if (first != QChar(8) && (first.unicode() < 0x20 || first.unicode() == 0x7f)) return false;
+  bool drop = false;
+  guarded([&] {
+    if (watched == ui->ConstValue)
+      drop = !std::all_of(text.begin(), text.end(), [this](QChar c) { return ConstValueKeyPress(c); });
+    else if (watched == ui->SumCenter || watched == ui->SumElement)
+      drop = SumCenterKeyPress(text);
+  });
+  return drop || QWidget::eventFilter(watched, event);
+}
+
+}  // namespace orv

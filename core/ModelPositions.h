@@ -1,0 +1,55 @@
+#pragma once
+// The positions of a quote model as the formula editor walks them: the models, the
+// centers of a model in model order, the cost element positions of a center in order,
+// and one position's formula, price flag and orders. A position is addressed by model,
+// center and cost element (a center holds a cost element once).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+class Database;
+
+struct TListEntry {
+  std::int64_t ID = 0;
+  std::string Name;
+  std::string Description;
+};
+
+// Every model by name (ModelID, ModelName); two versions of a model give two equal names.
+std::vector<TListEntry> modelList(Database& db);
+// The centers of a model in model order (ModelSWCID, WC_Name). The rows and their order
+// are those of the model check, so the n-th center here is its n-th center.
+std::vector<TListEntry> modelCenters(Database& db, std::int64_t modelId);
+// The cost element positions of a center within a model, in order (ModelWCCostElement,
+// CostElementName), again as the model check lists them.
+std::vector<TListEntry> centerPositions(Database& db, std::int64_t modelId, std::int64_t centerId);
+// The variables of one type (0 rate table, 1 manual entry) by name, with descriptions.
+std::vector<TListEntry> variablesOfType(Database& db, int type);
+
+struct TPositionFormula {
+  std::string Formula;  // a Null formula reads as empty
+  bool isAdder = false; // ModelWCisAdder is 1
+};
+
+// The formula and price flag of a position; nothing when the position does not exist.
+std::optional<TPositionFormula> readPositionFormula(Database& db, std::int64_t modelId, std::int64_t centerId,
+                                                    std::int64_t costElementId);
+// Stores the formula (as given, checked or not) and the price flag. False when no row
+// was changed: the position does not exist (any more).
+bool savePositionFormula(Database& db, std::int64_t modelId, std::int64_t centerId, std::int64_t costElementId,
+                         const std::string& formula, bool isAdder);
+
+struct TPositionOrders {
+  std::int64_t WCOrder = 0;  // ModelSWCOrder of the center within the model
+  std::int64_t CEOrder = 0;  // ModelWCOrder of the position within the center
+};
+
+// The orders of a position; both 0 when it does not exist.
+TPositionOrders positionOrders(Database& db, std::int64_t modelId, std::int64_t centerId,
+                               std::int64_t costElementId);
+
+}  // namespace orv
