@@ -81,7 +81,8 @@ class Worksheet {
   // A cell with a format and no value (a fill, or the alignment of an empty cell).
   void setBlank(int row, int column, const CellFormat& format);
 
-  // Null for a cell never written (or outside the sheet).
+  // Null beyond the last written cell of its row; a cell never written before it is
+  // empty with the default format.
   const Cell* cell(int row, int column) const;
   // The cells of a row from column 0; shorter than columnCount() when its last cells are
   // unwritten.
