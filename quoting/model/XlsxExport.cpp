@@ -38,7 +38,10 @@ int decimalsShown(std::string_view text) {
 // "0", "0.0", ... "0.0000"; for shares with "\ %" behind (the spreadsheet's percent).
 std::string numberFormat(NumberStyle style, int decimals) {
   std::string f = "0";
-  if (decimals > 0) f += "." + std::string(static_cast<std::size_t>(decimals), '0');
+  if (decimals > 0) {
+    f += '.';
+    f.append(static_cast<std::size_t>(decimals), '0');
+  }
   if (style == NumberStyle::Share) f += "\\ %";
   return f;
 }
