@@ -14,20 +14,16 @@
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/Database.h"
 #include "core/DebugTrace.h"
-#include "core/Globals.h"
-#include "core/Schema.h"
 #include "core/buildquote.h"
 #include "quoting/model/QuoteCalculation.h"
 #include "quoting/model/QuoteLines.h"
@@ -37,6 +33,8 @@
 #include "tests/fixtures/ModelBuilder.h"
 
 namespace {
+
+using orv::bench::timed;
 
 constexpr int kPositions = 20;
 constexpr int kVariables = 300;
@@ -93,12 +91,7 @@ Quote loadAndCalculate(orv::Database& db, std::int64_t id) {
 }
 
 void buildQuotes() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "bench_calc_XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-  setup.folder = tmpl;
-  const std::string file = (setup.folder / "bench.db").string();
-  orv::createBaseTables(file);
-  orv::GlobalSettings.DataBaseDir = file;
+  setup.folder = orv::bench::benchDatabase("bench_calc");
 
   orv::test::ModelBuilder b;
   std::int64_t small = 0, large = 0;
@@ -118,13 +111,6 @@ void buildQuotes() {
   setup.costElements = orv::readCostElements(b.db());
   setup.small = loadAndCalculate(b.db(), small);
   setup.large = loadAndCalculate(b.db(), large);
-}
-
-template <class F>
-double timed(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void runCalc(benchmark::State& state, const Quote& quote) {
@@ -166,34 +152,19 @@ BENCHMARK(BM_Calc300)->UseManualTime()->Iterations(20)->Repetitions(7)->Unit(ben
 BENCHMARK(BM_Export)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawExport)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
-// The console table as usual, and the median of each benchmark kept aside.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> medians;  // benchmark name -> ms per run
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   orv::setTraceSink(orv::discardTrace);
   buildQuotes();
 
-  benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  auto medians = orv::bench::runBenchmarks(argc, argv);  // ms per run
 
   std::filesystem::remove_all(setup.folder);
-  const double large = reporter.medians["BM_Calc3000"];
-  const double small = reporter.medians["BM_Calc300"];
-  const double exported = reporter.medians["BM_Export"];
-  const double raw = reporter.medians["BM_RawExport"];
+  const double large = medians["BM_Calc3000"];
+  const double small = medians["BM_Calc300"];
+  const double exported = medians["BM_Export"];
+  const double raw = medians["BM_RawExport"];
   std::cout << "quote_lines: " << setup.small.loaded.Lines.size() << " and " << setup.large.loaded.Lines.size()
             << "\n";
   std::cout << "calc_3000_ms: " << large << "\n";

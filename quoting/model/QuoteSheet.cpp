@@ -7,6 +7,16 @@ enum Column { kName = 0, kValue = 1, kCurrency = 2, kState = 3, kError = 4 };
 
 bool isResult(const TQRecord& line) { return line.QuoteVarType >= 3 && line.QuoteVarType <= 5; }
 
+// The header row's and the title's cells.
+CellFormat centredBold(std::uint8_t size) {
+  CellFormat f;
+  f.Bold = true;
+  f.Size = size;
+  f.Horizontal = HAlign::Center;
+  f.Vertical = VAlign::Center;
+  return f;
+}
+
 CellFormat lineFormat(HAlign horizontal, bool bold) {
   CellFormat f;
   f.Horizontal = horizontal;
@@ -35,22 +45,14 @@ void QuoteSheet::write(Worksheet& sheet, const QuoteHeader& header, const QuoteC
 }
 
 void QuoteSheet::writeHeaderRow(Worksheet& sheet) const {
-  CellFormat f;
-  f.Bold = true;
-  f.Size = 12;
-  f.Horizontal = HAlign::Center;
-  f.Vertical = VAlign::Center;
+  CellFormat f = centredBold(12);
   f.Background = kHeaderBackground;
   for (int c = 0; c < kColumns; ++c) sheet.setText(0, first_ + c, kHeaderTexts[c], f);
   sheet.setFrozenRows(1);
 }
 
 void QuoteSheet::writeTitle(Worksheet& sheet, const std::string& firstLine, const std::string& secondLine) const {
-  CellFormat f;
-  f.Bold = true;
-  f.Size = 13;
-  f.Horizontal = HAlign::Center;
-  f.Vertical = VAlign::Center;
+  CellFormat f = centredBold(13);
   f.Wrap = true;
   sheet.merge(1, first_, kTitleRows, first_ + kColumns - 1);
   sheet.setText(1, first_, firstLine + "\n" + secondLine, f);

@@ -4,6 +4,7 @@
 
 #include "core/Database.h"
 #include "core/buildquote.h"
+#include "quoting/model/QuoteSheet.h"
 
 namespace orv::test {
 
@@ -54,6 +55,35 @@ void storeLineValue(ModelBuilder& b, std::int64_t quote, const std::string& name
       "AND QuoteWCID=:Center",
       {{":Value", value}, {":Quote", quote}, {":Name", name}, {":Center", center}});
   if (changed != 1) throw std::runtime_error("no single line " + name);
+}
+
+LoadedQuote loadOrThrow(Database& db, std::int64_t quote, bool refreshRates) {
+  std::optional<LoadedQuote> q = loadQuote(db, quote, refreshRates);
+  if (!q) throw std::runtime_error("no quote " + std::to_string(quote));
+  return std::move(*q);
+}
+
+void CalculatedQuote::calculate(Database& db) {
+  priceOk = calc.runCalculation();
+  if (priceOk) calc.GeneratePandL(readCostElements(db));
+  rewrite();
+}
+
+void CalculatedQuote::rewrite() {
+  sheet.clearCells();
+  QuoteSheet().write(sheet, header, calc, QuoteSheet::pandlRowBelow(calc.lines().size()));
+}
+
+QString CalculatedQuote::text(int line, int column) const {
+  return QString::fromStdString(sheet.displayText(QuoteSheet::kFirstLineRow + line, column));
+}
+
+CalculatedQuote loadedQuote(Database& db, std::int64_t quote, bool refreshRates) {
+  LoadedQuote q = loadOrThrow(db, quote, refreshRates);
+  CalculatedQuote c;
+  c.header = q.Header;
+  c.calc.setLines(std::move(q.Lines));
+  return c;
 }
 
 }  // namespace orv::test

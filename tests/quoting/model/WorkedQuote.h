@@ -18,10 +18,15 @@
 // Steel price, Material sum, Hours, Rate, Labour, Machining total (Machining), Overhead
 // rate, Overhead, Hours, Rate, Labour, Assembly Total (Assembly), Price.
 
+#include <QString>
 #include <cstdint>
 #include <string>
 
+#include "quoting/model/QuoteCalculation.h"
+#include "quoting/model/QuoteLines.h"
+#include "quoting/model/Worksheet.h"
 #include "tests/fixtures/ModelBuilder.h"
+#include "tests/fixtures/TestEnvironment.h"
 
 namespace orv::test {
 
@@ -45,5 +50,33 @@ WorkedQuote seedWorkedQuote(ModelBuilder& b, const std::string& date, bool manua
 // Stores a value in the quote's line of that name and center.
 void storeLineValue(ModelBuilder& b, std::int64_t quote, const std::string& name, std::int64_t center,
                     double value);
+
+// A test's own database holding the worked quote.
+struct WorkedWorld {
+  TestEnvironment env;
+  ModelBuilder b;
+  WorkedQuote w;
+  explicit WorkedWorld(const std::string& date, bool manualValues = true) : w(seedWorkedQuote(b, date, manualValues)) {}
+};
+
+// The quote's header and lines; throws when the header does not exist.
+LoadedQuote loadOrThrow(Database& db, std::int64_t quote, bool refreshRates = false);
+
+// A quote as the quote worksheet holds it, with the steps the window runs.
+struct CalculatedQuote {
+  QuoteHeader header;
+  QuoteCalculation calc;
+  Worksheet sheet;
+  bool priceOk = false;
+
+  // Runs the calculation; a valid price makes a new block; the sheet is rewritten.
+  void calculate(Database& db);
+  void rewrite();
+  // What the sheet shows in that column of that line's row.
+  QString text(int line, int column) const;
+};
+
+// Loaded, not calculated, sheet not written.
+CalculatedQuote loadedQuote(Database& db, std::int64_t quote, bool refreshRates = false);
 
 }  // namespace orv::test

@@ -26,38 +26,8 @@ using namespace orv::test;
 
 namespace {
 
-// What the quote worksheet holds after a load and its calculation.
-struct Calculated {
-  QuoteHeader header;
-  QuoteCalculation calc;
-  Worksheet sheet;
-  bool priceOk = false;
-
-  void calculate(Database& db) {
-    priceOk = calc.runCalculation();
-    if (priceOk) calc.GeneratePandL(readCostElements(db));
-    rewrite();
-  }
-  void rewrite() {
-    sheet.clearCells();
-    QuoteSheet().write(sheet, header, calc, QuoteSheet::pandlRowBelow(calc.lines().size()));
-  }
-  QString text(int line, int column) const {
-    return QString::fromStdString(sheet.displayText(QuoteSheet::kFirstLineRow + line, column));
-  }
-};
-
-Calculated loaded(Database& db, std::int64_t quote, bool refreshRates = false) {
-  std::optional<LoadedQuote> q = loadQuote(db, quote, refreshRates);
-  if (!q) throw std::runtime_error("no quote");
-  Calculated c;
-  c.header = q->Header;
-  c.calc.setLines(std::move(q->Lines));
-  return c;
-}
-
-Calculated loadAndCalculate(Database& db, std::int64_t quote, bool refreshRates = false) {
-  Calculated c = loaded(db, quote, refreshRates);
+CalculatedQuote loadAndCalculate(Database& db, std::int64_t quote, bool refreshRates = false) {
+  CalculatedQuote c = loadedQuote(db, quote, refreshRates);
   c.calculate(db);
   return c;
 }
@@ -92,7 +62,6 @@ struct FaultModel {
   std::int64_t shop = 0, work = 0, quote = 0;
 
   FaultModel() {
-    setTraceSink(discardTrace);
     Transaction t(b.db());
     shop = b.center("Shop");
     const std::int64_t workCe = b.costElement("Work"), extraCe = b.costElement("Extra");
@@ -210,13 +179,10 @@ class TestQuoteCalculation : public QObject {
     QFETCH(QStringList, values);
     QFETCH(QStringList, errors);
     QFETCH(QStringList, pandl);
-    TestEnvironment env;
-    setTraceSink(discardTrace);
+    WorkedWorld world(date.toStdString());
     setDecimalSeparator(separator);
-    ModelBuilder b;
-    const WorkedQuote w = seedWorkedQuote(b, date.toStdString());
-
-    const Calculated c = loadAndCalculate(b.db(), w.quote);
+    Database& db = world.b.db();
+    const CalculatedQuote c = loadAndCalculate(db, world.w.quote);
     const Worksheet& s = c.sheet;
     QCOMPARE(column(s, 1, 5, kWorkedLines), inLocale(values, separator));
     QCOMPARE(column(s, 4, 5, kWorkedLines), errors);
@@ -240,8 +206,8 @@ class TestQuoteCalculation : public QObject {
     QCOMPARE(s.rowCount(), 28);
 
     // Nothing refers to a line further down, so a second run changes nothing.
-    Calculated again = loadAndCalculate(b.db(), w.quote);
-    again.calculate(b.db());
+    CalculatedQuote again = loadAndCalculate(db, world.w.quote);
+    again.calculate(db);
     QCOMPARE(column(again.sheet, 1, 5, 23), column(s, 1, 5, 23));
   }
 
@@ -283,7 +249,7 @@ class TestQuoteCalculation : public QObject {
     QFETCH(QStringList, cells);
     FaultModel f;
     f.b.setFormula(f.work, formula.toStdString());  // changed in the model after the quote was made
-    Calculated c = loaded(f.b.db(), f.quote);
+    CalculatedQuote c = loadedQuote(f.b.db(), f.quote);
     if (a.isValid()) QVERIFY(c.calc.setManualValue(kA, a.toDouble()));
     if (b.isValid()) QVERIFY(c.calc.setManualValue(kB, b.toDouble()));
     c.calculate(f.b.db());
@@ -319,7 +285,7 @@ class TestQuoteCalculation : public QObject {
 
   void sharesOfAZeroPriceStayEmpty() {
     FaultModel f;
-    Calculated c = loaded(f.b.db(), f.quote);
+    CalculatedQuote c = loadedQuote(f.b.db(), f.quote);
     c.calc.setManualValue(kA, 0);
     c.calc.setManualValue(kB, -1);
     c.calculate(f.b.db());
@@ -332,15 +298,13 @@ class TestQuoteCalculation : public QObject {
   // A result keeps a stored value when one of its inputs has none (a rate refreshed for a
   // date before every period); the quote stays valid with the stored results.
   void storedResultsSurviveMissingInputs() {
-    TestEnvironment env;
-    setTraceSink(discardTrace);
-    ModelBuilder b;
-    const WorkedQuote w = seedWorkedQuote(b, "2024-03-15");
-    Calculated c = loadAndCalculate(b.db(), w.quote);
-    saveQuoteValues(b.db(), c.calc.lines());
+    WorkedWorld world("2024-03-15");
+    Database& db = world.b.db();
+    const CalculatedQuote c = loadAndCalculate(db, world.w.quote);
+    saveQuoteValues(db, c.calc.lines());
 
-    b.db().exec("UPDATE QuoteSetup SET QS_Date='2023-12-31' WHERE QS_ID=:Q", {{":Q", w.quote}});
-    const Calculated refreshed = loadAndCalculate(b.db(), w.quote, true);
+    db.exec("UPDATE QuoteSetup SET QS_Date='2023-12-31' WHERE QS_ID=:Q", {{":Q", world.w.quote}});
+    const CalculatedQuote refreshed = loadAndCalculate(db, world.w.quote, true);
     QCOMPARE(refreshed.text(kSteelPrice, 1), QString());
     QCOMPARE(refreshed.text(kSteelPrice, 4), QString("Table value missing"));
     QCOMPARE(refreshed.text(kMaterialSum, 1), QString("25"));
@@ -351,43 +315,37 @@ class TestQuoteCalculation : public QObject {
 
   // When the price turns invalid the block of the last valid run stays, with its values.
   void lastValidBlockStays() {
-    TestEnvironment env;
-    setTraceSink(discardTrace);
-    ModelBuilder b;
-    const WorkedQuote w = seedWorkedQuote(b, "2024-03-15");
-    Calculated c = loadAndCalculate(b.db(), w.quote);
+    WorkedWorld world("2024-03-15");
+    Database& db = world.b.db();
+    CalculatedQuote c = loadAndCalculate(db, world.w.quote);
     QVERIFY(c.calc.setManualValue(kWeight, 1e308));  // 1e308 * 2.5 overflows
-    c.calculate(b.db());
+    c.calculate(db);
     QVERIFY(!c.priceOk);
     QCOMPARE(c.text(kMaterialSum, 1), QString("!!!"));
     QCOMPARE(c.text(kPrice, 1), QString("!!!"));
     QCOMPARE(column(c.sheet, 1, 20, 2), (QStringList{"25", "21.65 %"}));
 
     // A reload keeps it too; the next valid run replaces it.
-    std::optional<LoadedQuote> q = loadQuote(b.db(), w.quote, false);
-    c.calc.setLines(std::move(q->Lines));
+    c.calc.setLines(loadOrThrow(db, world.w.quote).Lines);
     QVERIFY(c.calc.setManualValue(kWeight, 20));
-    c.calculate(b.db());
+    c.calculate(db);
     QCOMPARE(column(c.sheet, 1, 20, 2), (QStringList{"50", "34.97 %"}));
   }
 
   // A rewrite after a reload shows the reloaded lines only: an unsaved typed value and
   // the error texts of an earlier run are gone.
   void reloadBlanksEarlierTexts() {
-    TestEnvironment env;
-    setTraceSink(discardTrace);
-    ModelBuilder b;
-    const WorkedQuote w = seedWorkedQuote(b, "2024-03-15", false);
-    Calculated c = loadAndCalculate(b.db(), w.quote);
+    WorkedWorld world("2024-03-15", false);
+    Database& db = world.b.db();
+    CalculatedQuote c = loadAndCalculate(db, world.w.quote);
     QCOMPARE(c.text(kMachiningTotal, 1), QString("!!!"));
     QVERIFY(c.calc.setManualValue(kWeight, 10));
     QVERIFY(c.calc.setManualValue(kHoursM, 0));
-    c.calculate(b.db());
+    c.calculate(db);
     QCOMPARE(c.text(kWeight, 1), QString("10"));
     QCOMPARE(c.text(kMachiningTotal, 1), QString("25"));
 
-    std::optional<LoadedQuote> q = loadQuote(b.db(), w.quote, false);
-    c.calc.setLines(std::move(q->Lines));
+    c.calc.setLines(loadOrThrow(db, world.w.quote).Lines);
     c.rewrite();
     QCOMPARE(c.text(kWeight, 1), QString());
     QCOMPARE(c.text(kMaterialSum, 1), QString());

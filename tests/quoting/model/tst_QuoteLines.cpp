@@ -26,32 +26,27 @@ std::vector<std::optional<double>> storedValues(Database& db) {
   return values;
 }
 
-LoadedQuote load(Database& db, std::int64_t quote, bool refreshRates = false) {
-  std::optional<LoadedQuote> q = loadQuote(db, quote, refreshRates);
-  if (!q) throw std::runtime_error("no quote");
-  return std::move(*q);
-}
-
-// One rate variable R in a one-position model "[R]*2", a quote of `date` with its lines.
-struct RateModel {
+// A rate variable R, a one-position model of that formula and a quote of `date` with its
+// lines.
+struct OnePosition {
   TestEnvironment env;
   ModelBuilder b;
   std::int64_t rate = 0, quote = 0;
 
-  explicit RateModel(const std::string& date) {
+  explicit OnePosition(const std::string& date, const std::string& formula = "[R]*2") {
     Transaction t(b.db());
     const std::int64_t wc = b.center("Shop"), ce = b.costElement("Work");
     rate = b.rateVariable("R");
     const std::int64_t m = b.model("Rates");
     b.modelCenter(m, wc);
-    b.position(m, wc, ce, "[R]*2");
+    b.position(m, wc, ce, formula);
     quote = b.quote(m, "Rates", date);
     TQuoteCreator creator;
     creator.Init(m);
     creator.SaveQuoteVariables(b.db(), quote, m);
     t.commit();
   }
-  const TQRecord rateLine(bool refreshRates = false) { return load(b.db(), quote, refreshRates).Lines.at(0); }
+  const TQRecord rateLine(bool refreshRates = false) { return loadOrThrow(b.db(), quote, refreshRates).Lines.at(0); }
 };
 
 }  // namespace
@@ -63,10 +58,9 @@ class TestQuoteLines : public QObject {
   void cleanup() { setTraceSink(nullptr); }
 
   void loadReadsHeaderAndLines() {
-    TestEnvironment env;
-    ModelBuilder b;
-    const WorkedQuote w = seedWorkedQuote(b, "2024-03-15");
-    const LoadedQuote q = load(b.db(), w.quote);
+    WorkedWorld world("2024-03-15");
+    const WorkedQuote& w = world.w;
+    const LoadedQuote q = loadOrThrow(world.b.db(), w.quote);
     QCOMPARE(q.Header.QSID, w.quote);
     QCOMPARE(q.Header.Name, std::string("Bracket 100"));
     QCOMPARE(q.Header.Date, std::string("2024-03-15"));
@@ -113,12 +107,12 @@ class TestQuoteLines : public QObject {
     b.db().exec("INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, "
                 "QuoteVarType, QuoteAdder, QuoteOrder) VALUES (:Q, :WC, :CE, -1, 'Work', 3, 1, 1)",
                 {{":Q", quote}, {":WC", wc}, {":CE", ce}});
-    const LoadedQuote q = load(b.db(), quote);
+    const LoadedQuote q = loadOrThrow(b.db(), quote);
     QCOMPARE(q.Lines.size(), std::size_t(1));
     QCOMPARE(q.Lines[0].Formula, std::string("1+1"));
 
     const std::int64_t empty = b.quote(m, "Empty", "2024-02-02");
-    const LoadedQuote e = load(b.db(), empty);
+    const LoadedQuote e = loadOrThrow(b.db(), empty);
     QCOMPARE(e.Header.Name, std::string("Empty"));
     QCOMPARE(e.Header.Date, std::string("2024-02-02"));
     QVERIFY(e.Lines.empty());
@@ -138,7 +132,7 @@ class TestQuoteLines : public QObject {
   void rateForTheQuoteDate() {
     QFETCH(QString, date);
     QFETCH(QVariant, expected);
-    RateModel r(date.toStdString());
+    OnePosition r(date.toStdString());
     r.b.ratePeriod(r.rate, "2024-01-01", "2024-07-01", 2.5);
     r.b.ratePeriod(r.rate, "2024-07-01", "", 3);
     const TQRecord line = r.rateLine();
@@ -149,7 +143,7 @@ class TestQuoteLines : public QObject {
 
   // Of overlapping periods the one entered first (lowest id) holds, not the earliest.
   void overlappingPeriods() {
-    RateModel r("2024-03-15");
+    OnePosition r("2024-03-15");
     r.b.ratePeriod(r.rate, "2024-03-01", "", 9);
     r.b.ratePeriod(r.rate, "2024-01-01", "2024-07-01", 2.5);
     QCOMPARE(r.rateLine().Value, 9.0);
@@ -157,13 +151,13 @@ class TestQuoteLines : public QObject {
 
   // A stored rate is kept and reported, unless rates are refreshed.
   void storedRates() {
-    RateModel r("2024-03-15");
+    OnePosition r("2024-03-15");
     r.b.ratePeriod(r.rate, "2024-01-01", "", 4);
     r.b.db().exec("UPDATE Quote SET QuoteVariableValue=7 WHERE QuoteVarType=0");
-    LoadedQuote kept = load(r.b.db(), r.quote);
+    LoadedQuote kept = loadOrThrow(r.b.db(), r.quote);
     QVERIFY(kept.RatesFromSave);
     QCOMPARE(kept.Lines[0].Value, 7.0);
-    LoadedQuote refreshed = load(r.b.db(), r.quote, true);
+    LoadedQuote refreshed = loadOrThrow(r.b.db(), r.quote, true);
     QCOMPARE(refreshed.Lines[0].Value, 4.0);
     QVERIFY(refreshed.Lines[0].HasValue);
 
@@ -175,27 +169,18 @@ class TestQuoteLines : public QObject {
   }
 
   void unknownVariable() {
-    TestEnvironment env;
-    ModelBuilder b;
-    const std::int64_t wc = b.center("Shop"), ce = b.costElement("Work");
-    const std::int64_t m = b.model("Ghost");
-    b.modelCenter(m, wc);
-    b.position(m, wc, ce, "[Ghost]*2");
-    const std::int64_t quote = b.quote(m);
-    TQuoteCreator creator;
-    creator.Init(m);
-    creator.SaveQuoteVariables(b.db(), quote, m);
-    const LoadedQuote q = load(b.db(), quote);
+    OnePosition ghost("2024-01-01", "[Ghost]*2");
+    const LoadedQuote q = loadOrThrow(ghost.b.db(), ghost.quote);
     QCOMPARE(q.Lines[0].QuoteVarType, -1);
     QCOMPARE(q.Lines[0].Note, LineNote::WrongVariableType);
   }
 
   // Typed values and calculated results go to table Quote and come back with the next load.
   void roundTrip() {
-    TestEnvironment env;
-    ModelBuilder b;
-    const WorkedQuote w = seedWorkedQuote(b, "2024-03-15", false);
-    QuoteCalculation calc(load(b.db(), w.quote).Lines);
+    WorkedWorld world("2024-03-15", false);
+    ModelBuilder& b = world.b;
+    const WorkedQuote& w = world.w;
+    QuoteCalculation calc(loadOrThrow(b.db(), w.quote).Lines);
     QVERIFY(calc.setManualValue(kWeight, 10));
     QVERIFY(calc.setManualValue(kHoursM, 2));
     QVERIFY(calc.setManualValue(kOverheadRate, 0.1));
@@ -210,7 +195,7 @@ class TestQuoteLines : public QObject {
       stored.push_back(r.isNull("QuoteVariableValue") ? std::nullopt : std::optional(r.real("QuoteVariableValue")));
     QCOMPARE(stored, expected);
 
-    const LoadedQuote again = load(b.db(), w.quote);
+    const LoadedQuote again = loadOrThrow(b.db(), w.quote);
     QVERIFY(again.RatesFromSave);
     for (std::size_t i = 0; i < again.Lines.size(); ++i) {
       QVERIFY(again.Lines[i].HasValue && again.Lines[i].LineOk);

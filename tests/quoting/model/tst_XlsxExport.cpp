@@ -42,16 +42,13 @@ QJsonObject cell(const QJsonObject& dump, const char* name) { return dump["cells
 Worksheet workedSheet() {
   ModelBuilder b;
   const WorkedQuote w = seedWorkedQuote(b, "2024-03-15");
-  LoadedQuote q = *loadQuote(b.db(), w.quote, false);
-  QuoteCalculation calc(std::move(q.Lines));
-  if (calc.runCalculation()) calc.GeneratePandL(readCostElements(b.db()));
-  calc.setManualValue(kWeight, 1e308);
-  if (calc.runCalculation()) calc.GeneratePandL(readCostElements(b.db()));
-  Worksheet sheet;
-  QuoteSheet().write(sheet, q.Header, calc, QuoteSheet::pandlRowBelow(calc.lines().size()));
-  QuoteSheet().autoSizeColumns(sheet);
-  QuoteSheet::setInfoColumnsVisible(sheet, false);
-  return sheet;
+  CalculatedQuote c = loadedQuote(b.db(), w.quote);
+  c.calculate(b.db());
+  c.calc.setManualValue(kWeight, 1e308);
+  c.calculate(b.db());
+  QuoteSheet().autoSizeColumns(c.sheet);
+  QuoteSheet::setInfoColumnsVisible(c.sheet, false);
+  return c.sheet;
 }
 
 }  // namespace
