@@ -15,7 +15,7 @@
 // The window rewrites its sheet from the model after every load, edit and calculation:
 //   sheet.clearCells();
 //   QuoteSheet(0).write(sheet, header, calc, QuoteSheet::pandlRowBelow(calc.lines().size()));
-// and after a load it fits the name and info columns (autoSizeColumn); the package
+// and after a load it fits the name and info columns (autoSizeColumns); the package
 // worksheet writes every block with the shared pandlRow
 // kFirstLineRow + (lines of its longest quote) + 3 and fits every column.
 
