@@ -12,10 +12,10 @@
 #include <cmath>
 #include <iostream>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/DebugTrace.h"
 #include "core/FormulaDecoder.h"
 #include "core/NumberText.h"
@@ -64,18 +64,6 @@ void BM_Muparser(benchmark::State& state) {
 BENCHMARK(BM_Formula)->Repetitions(9)->Unit(benchmark::kNanosecond);
 BENCHMARK(BM_Muparser)->Repetitions(9)->Unit(benchmark::kNanosecond);
 
-// The console table as usual, and the median of each benchmark kept aside.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> medians;  // benchmark name -> ns per set
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 // Both sides must compute the same values, or the comparison means nothing.
 void checkAgreement() {
   for (const std::string& f : kFormulas) {
@@ -93,13 +81,10 @@ void checkAgreement() {
 int main(int argc, char** argv) {
   orv::setTraceSink(orv::discardTrace);
   checkAgreement();
-  benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  auto medians = orv::bench::runBenchmarks(argc, argv);  // ns per set
   const double n = static_cast<double>(kFormulas.size());
-  const double ourNs = reporter.medians["BM_Formula"] / n;
-  const double theirNs = reporter.medians["BM_Muparser"] / n;
+  const double ourNs = medians["BM_Formula"] / n;
+  const double theirNs = medians["BM_Muparser"] / n;
   std::cout << "formula_ns: " << orv::formatAmount(ourNs) << "\n";
   std::cout << "muparser_ns: " << orv::formatAmount(theirNs) << "\n";
   std::cout << "formula_vs_muparser: " << orv::formatAmount(theirNs > 0 ? ourNs / theirNs : 0.0) << "\n";

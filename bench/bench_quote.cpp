@@ -10,23 +10,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/Database.h"
 #include "core/DebugTrace.h"
 #include "core/Globals.h"
-#include "core/Schema.h"
 #include "core/buildquote.h"
 #include "tests/fixtures/ModelBuilder.h"
 
 namespace {
+
+using orv::bench::timed;
 
 constexpr int kCenters = 50;
 constexpr int kPositions = 20;
@@ -46,12 +45,7 @@ Setup setup;
 std::string name(const char* prefix, int i) { return prefix + std::to_string(i); }
 
 void buildModel() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "bench_quote_XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("no temporary folder");
-  setup.folder = tmpl;
-  const std::string file = (setup.folder / "bench.db").string();
-  orv::createBaseTables(file);
-  orv::GlobalSettings.DataBaseDir = file;
+  setup.folder = orv::bench::benchDatabase("bench_quote");
 
   orv::test::ModelBuilder b;
   orv::Transaction t(b.db());
@@ -66,9 +60,9 @@ void buildModel() {
       // «[Var a]*[Var b]+[Var c]»: 60 distinct variables per center.
       const int k = (c * kPositions + p) * 3;
       std::string formula;
-      for (int t = 0; t < 3; ++t) {
-        if (t) formula.append(t == 1 ? "*" : "+");
-        formula.append("[").append(name("Var ", (k + t) % kVariables)).append("]");
+      for (int token = 0; token < 3; ++token) {
+        if (token) formula.append(token == 1 ? "*" : "+");
+        formula.append("[").append(name("Var ", (k + token) % kVariables)).append("]");
       }
       b.position(setup.model, wc, ces[p], formula);
     }
@@ -81,13 +75,6 @@ void buildModel() {
 
 void removeLines(std::int64_t quote) {
   orv::GlobalSettings.openDatabase().exec("DELETE FROM Quote WHERE QuoteSetupID=:Q", {{":Q", quote}});
-}
-
-template <class F>
-double timed(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 bool generate(std::int64_t quote) {
@@ -134,18 +121,6 @@ BENCHMARK(BM_Generate)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(ben
 BENCHMARK(BM_Refresh)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawInsert)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(benchmark::kMillisecond);
 
-// The console table as usual, and the median of each benchmark kept aside.
-class MedianReporter : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> medians;  // benchmark name -> ms per run
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -159,15 +134,12 @@ int main(int argc, char** argv) {
       "SELECT count(*) FROM Quote WHERE QuoteSetupID=:Q", {{":Q", setup.refreshQuote}});
   setup.lines = static_cast<int>(row->at(0).toInt());
 
-  benchmark::Initialize(&argc, argv);
-  MedianReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  auto medians = orv::bench::runBenchmarks(argc, argv);  // ms per run
 
   std::filesystem::remove_all(setup.folder);
-  const double generate = reporter.medians["BM_Generate"];
-  const double refresh = reporter.medians["BM_Refresh"];
-  const double raw = reporter.medians["BM_RawInsert"];
+  const double generate = medians["BM_Generate"];
+  const double refresh = medians["BM_Refresh"];
+  const double raw = medians["BM_RawInsert"];
   std::cout << "quote_lines: " << setup.lines << "\n";
   std::cout << "generate_ms: " << generate << "\n";
   std::cout << "refresh_ms: " << refresh << "\n";

@@ -209,8 +209,27 @@ double parseNumber(std::string_view text) {
   throw ConvertError("\"" + visibleText(text) + "\" is an invalid float");
 }
 
-std::string formatAmount(double value) { return fixedTrimmed(value, 4); }
+std::string formatAmount(double value, int decimals) { return fixedTrimmed(value, decimals); }
 
 std::string formatShare(double value) { return fixedTrimmed(value, 2) + " %"; }
+
+std::string formatFixed(double value, int decimals) {
+  if (!std::isfinite(value)) return formatNumber(value);
+  // The largest double has 309 digits before the point.
+  char buf[320 + 64];
+  if (decimals > 64) decimals = 64;
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  (void)ec;
+  return withSeparator(buf, end);
+}
+
+std::string formatPlain(double value) {
+  if (!std::isfinite(value)) return formatNumber(value);
+  // The smallest subnormal needs 324 decimals; the largest double 309 digits.
+  char buf[400];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  (void)ec;
+  return withSeparator(buf, end);
+}
 
 }  // namespace orv

@@ -27,10 +27,20 @@ std::string formatNumber(double value);
 double parseNumber(std::string_view text);
 std::optional<double> tryParseNumber(std::string_view text);
 
-// Display formats of the worksheets: amounts "0.####", shares "0.##" + " %".
+// Display formats of the worksheets: amounts "0.####" (with `decimals` 2: "0.##", the
+// scenario view's volumes and revenues), shares "0.##" + " %".
 // The value's 15-digit decimal form is rounded half away from zero (1.00005 gives
 // "1.0001"); no trailing zeros, no group separator, never "-0".
-std::string formatAmount(double value);
+std::string formatAmount(double value, int decimals = 4);
 std::string formatShare(double value);
+
+// Numbers written into a formula, in fixed notation with the locale's separator, so that
+// the formula engine reads them back (it knows no exponent form).
+// formatFixed: exactly `decimals` decimals, correctly rounded (12.5, 16 -> 12.5000000000000000).
+// formatPlain: the fewest digits that read back as the same value (1e-20 ->
+// 0.00000000000000000001, 1e20 -> 100000000000000000000).
+// Infinities and NaN give the texts of formatNumber.
+std::string formatFixed(double value, int decimals);
+std::string formatPlain(double value);
 
 }  // namespace orv

@@ -170,6 +170,48 @@ class TestNumberText : public QObject {
     QCOMPARE(orv::formatAmount(value), inLocale(expected, separator));
   }
 
+  void formatAmountTwoDecimals() {
+    test::TestEnvironment scope(false);
+    QCOMPARE(orv::formatAmount(2.345, 2), std::string("2.35"));
+    QCOMPARE(orv::formatAmount(2000.0, 2), std::string("2000"));
+    QCOMPARE(orv::formatAmount(-0.004, 2), std::string("0"));
+  }
+
+  // Texts a formula engine reads back: no exponent, whatever the magnitude.
+  void formulaNumbers_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("fixed16");  // written with a point
+    QTest::addColumn<QString>("plain");
+    bothLocales("ordinary", 12.5, QString("12.5000000000000000"), QString("12.5"));
+    bothLocales("zero", 0.0, QString("0.0000000000000000"), QString("0"));
+    bothLocales("tiny", 1e-20, QString("0.0000000000000000"), QString("0.00000000000000000001"));
+    bothLocales("huge", 1e20, QString("100000000000000000000.0000000000000000"), QString("100000000000000000000"));
+    bothLocales("negative", -2.5, QString("-2.5000000000000000"), QString("-2.5"));
+    bothLocales("not exact in binary", 0.1, QString("0.1000000000000000"), QString("0.1"));
+  }
+  void formulaNumbers() {
+    QFETCH(char, separator);
+    QFETCH(double, value);
+    QFETCH(QString, fixed16);
+    QFETCH(QString, plain);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
+    QCOMPARE(orv::formatFixed(value, 16), inLocale(fixed16, separator));
+    QCOMPARE(orv::formatPlain(value), inLocale(plain, separator));
+    QCOMPARE(orv::parseNumber(orv::formatPlain(value)), value);
+  }
+
+  void formulaNumbersOfExtremes() {
+    test::TestEnvironment scope(false);
+    const double smallest = std::numeric_limits<double>::denorm_min();
+    const double largest = std::numeric_limits<double>::max();
+    QCOMPARE(orv::parseNumber(orv::formatPlain(smallest)), smallest);
+    QCOMPARE(orv::parseNumber(orv::formatPlain(-largest)), -largest);
+    QCOMPARE(orv::formatPlain(kInf), std::string("+Inf"));
+    QCOMPARE(orv::formatFixed(kNaN, 16), std::string("Nan"));
+  }
+
   void formatShare_data() {
     QTest::addColumn<char>("separator");
     QTest::addColumn<double>("value");

@@ -1,14 +1,21 @@
-// Saving a quote's line values.
+// Loading a quote's lines with formulas and rates, and saving their values.
 
 #include <QtTest>
 #include <optional>
 
+#include "core/Database.h"
+#include "core/DebugTrace.h"
 #include "core/Errors.h"
 #include "core/Globals.h"
+#include "core/buildquote.h"
+#include "quoting/model/QuoteCalculation.h"
 #include "quoting/model/QuoteLines.h"
+#include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/TestEnvironment.h"
+#include "tests/quoting/model/WorkedQuote.h"
 
 using namespace orv;
+using namespace orv::test;
 
 namespace {
 
@@ -19,11 +26,183 @@ std::vector<std::optional<double>> storedValues(Database& db) {
   return values;
 }
 
+// A rate variable R, a one-position model of that formula and a quote of `date` with its
+// lines.
+struct OnePosition {
+  TestEnvironment env;
+  ModelBuilder b;
+  std::int64_t rate = 0, quote = 0;
+
+  explicit OnePosition(const std::string& date, const std::string& formula = "[R]*2") {
+    Transaction t(b.db());
+    const std::int64_t wc = b.center("Shop"), ce = b.costElement("Work");
+    rate = b.rateVariable("R");
+    const std::int64_t m = b.model("Rates");
+    b.modelCenter(m, wc);
+    b.position(m, wc, ce, formula);
+    quote = b.quote(m, "Rates", date);
+    TQuoteCreator creator;
+    creator.Init(m);
+    creator.SaveQuoteVariables(b.db(), quote, m);
+    t.commit();
+  }
+  const TQRecord rateLine(bool refreshRates = false) { return loadOrThrow(b.db(), quote, refreshRates).Lines.at(0); }
+};
+
 }  // namespace
 
 class TestQuoteLines : public QObject {
   Q_OBJECT
  private slots:
+  void init() { setTraceSink(discardTrace); }
+  void cleanup() { setTraceSink(nullptr); }
+
+  void loadReadsHeaderAndLines() {
+    WorkedWorld world("2024-03-15");
+    const WorkedQuote& w = world.w;
+    const LoadedQuote q = loadOrThrow(world.b.db(), w.quote);
+    QCOMPARE(q.Header.QSID, w.quote);
+    QCOMPARE(q.Header.Name, std::string("Bracket 100"));
+    QCOMPARE(q.Header.Date, std::string("2024-03-15"));
+    QCOMPARE(q.Header.Model, w.model);
+    QCOMPARE(q.Header.Currency, std::string("EUR"));
+    QCOMPARE(q.Lines.size(), std::size_t(kWorkedLines));
+    QVERIFY(!q.RatesFromSave);
+
+    const TQRecord& weight = q.Lines[kWeight];
+    QCOMPARE(weight.QuoteVariableName, std::string("Weight"));
+    QCOMPARE(weight.QuoteVarType, 1);
+    QCOMPARE(weight.QuoteWCID, w.machining);
+    QVERIFY(weight.HasValue && weight.LineOk);
+    QCOMPARE(weight.Value, 10.0);
+    QCOMPARE(weight.Formula, std::string());
+
+    const TQRecord& material = q.Lines[kMaterialSum];
+    QCOMPARE(material.QuoteVarType, 3);
+    QCOMPARE(material.Formula, std::string("[Weight]*[Steel price]"));
+    QVERIFY(!material.HasValue && !material.LineOk);
+    QVERIFY(material.QuoteAdder);
+    QVERIFY(!q.Lines[kLabourA].QuoteAdder);
+    QCOMPARE(q.Lines[kLabourA].Formula, std::string("[Hours]*[Rate]"));
+    QCOMPARE(q.Lines[kPrice].QuoteVariableName, std::string("Price"));
+
+    // The rate looked up for the date counts as a value but not as a stored result.
+    const TQRecord& steel = q.Lines[kSteelPrice];
+    QVERIFY(steel.HasValue && !steel.LineOk);
+    QCOMPARE(steel.Value, 2.5);
+    QCOMPARE(steel.Note, LineNote::None);
+  }
+
+  // A cost element placed twice in a center gives its formula once, from the first
+  // position: one line per Quote row. A header without lines has none; no header, no quote.
+  void oneLinePerQuoteRow() {
+    TestEnvironment env;
+    ModelBuilder b;
+    const std::int64_t wc = b.center("Shop"), ce = b.costElement("Work");
+    const std::int64_t m = b.model("Twice");
+    b.modelCenter(m, wc);
+    b.position(m, wc, ce, "1+1");
+    b.position(m, wc, ce, "2+2");
+    const std::int64_t quote = b.quote(m, "Twice");
+    b.db().exec("INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, "
+                "QuoteVarType, QuoteAdder, QuoteOrder) VALUES (:Q, :WC, :CE, -1, 'Work', 3, 1, 1)",
+                {{":Q", quote}, {":WC", wc}, {":CE", ce}});
+    const LoadedQuote q = loadOrThrow(b.db(), quote);
+    QCOMPARE(q.Lines.size(), std::size_t(1));
+    QCOMPARE(q.Lines[0].Formula, std::string("1+1"));
+
+    const std::int64_t empty = b.quote(m, "Empty", "2024-02-02");
+    const LoadedQuote e = loadOrThrow(b.db(), empty);
+    QCOMPARE(e.Header.Name, std::string("Empty"));
+    QCOMPARE(e.Header.Date, std::string("2024-02-02"));
+    QVERIFY(e.Lines.empty());
+    QVERIFY(!loadQuote(b.db(), empty + 100, false));
+  }
+
+  // A period holds from its first day to the day before its end; an empty end is open.
+  void rateForTheQuoteDate_data() {
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QVariant>("expected");  // invalid: "Table value missing"
+    QTest::newRow("before every period") << "2023-12-31" << QVariant();
+    QTest::newRow("first day of a period") << "2024-01-01" << QVariant(2.5);
+    QTest::newRow("last day of a period") << "2024-06-30" << QVariant(2.5);
+    QTest::newRow("its exclusive end: the next one") << "2024-07-01" << QVariant(3.0);
+    QTest::newRow("open end") << "2099-12-31" << QVariant(3.0);
+  }
+  void rateForTheQuoteDate() {
+    QFETCH(QString, date);
+    QFETCH(QVariant, expected);
+    OnePosition r(date.toStdString());
+    r.b.ratePeriod(r.rate, "2024-01-01", "2024-07-01", 2.5);
+    r.b.ratePeriod(r.rate, "2024-07-01", "", 3);
+    const TQRecord line = r.rateLine();
+    QCOMPARE(line.HasValue, expected.isValid());
+    QCOMPARE(line.Value, expected.isValid() ? expected.toDouble() : 0.0);
+    QCOMPARE(line.Note, expected.isValid() ? LineNote::None : LineNote::TableValueMissing);
+  }
+
+  // Of overlapping periods the one entered first (lowest id) holds, not the earliest.
+  void overlappingPeriods() {
+    OnePosition r("2024-03-15");
+    r.b.ratePeriod(r.rate, "2024-03-01", "", 9);
+    r.b.ratePeriod(r.rate, "2024-01-01", "2024-07-01", 2.5);
+    QCOMPARE(r.rateLine().Value, 9.0);
+  }
+
+  // A stored rate is kept and reported, unless rates are refreshed.
+  void storedRates() {
+    OnePosition r("2024-03-15");
+    r.b.ratePeriod(r.rate, "2024-01-01", "", 4);
+    r.b.db().exec("UPDATE Quote SET QuoteVariableValue=7 WHERE QuoteVarType=0");
+    LoadedQuote kept = loadOrThrow(r.b.db(), r.quote);
+    QVERIFY(kept.RatesFromSave);
+    QCOMPARE(kept.Lines[0].Value, 7.0);
+    LoadedQuote refreshed = loadOrThrow(r.b.db(), r.quote, true);
+    QCOMPARE(refreshed.Lines[0].Value, 4.0);
+    QVERIFY(refreshed.Lines[0].HasValue);
+
+    r.b.db().exec("UPDATE QuoteSetup SET QS_Date='2023-01-01'");
+    const TQRecord missing = r.rateLine(true);
+    QVERIFY(!missing.HasValue);
+    QVERIFY(missing.LineOk);  // as loaded: the stored value was not NULL
+    QCOMPARE(missing.Note, LineNote::TableValueMissing);
+  }
+
+  void unknownVariable() {
+    OnePosition ghost("2024-01-01", "[Ghost]*2");
+    const LoadedQuote q = loadOrThrow(ghost.b.db(), ghost.quote);
+    QCOMPARE(q.Lines[0].QuoteVarType, -1);
+    QCOMPARE(q.Lines[0].Note, LineNote::WrongVariableType);
+  }
+
+  // Typed values and calculated results go to table Quote and come back with the next load.
+  void roundTrip() {
+    WorkedWorld world("2024-03-15", false);
+    ModelBuilder& b = world.b;
+    const WorkedQuote& w = world.w;
+    QuoteCalculation calc(loadOrThrow(b.db(), w.quote).Lines);
+    QVERIFY(calc.setManualValue(kWeight, 10));
+    QVERIFY(calc.setManualValue(kHoursM, 2));
+    QVERIFY(calc.setManualValue(kOverheadRate, 0.1));
+    QVERIFY(calc.setManualValue(kHoursA, 1));
+    QVERIFY(calc.runCalculation());
+    saveQuoteValues(b.db(), calc.lines());
+
+    const std::vector<std::optional<double>> expected{10, 2.5, 25, 2, 40, 80, 105, 0.1, 10.5, 1, 40, 40, 10.5, 115.5};
+    std::vector<std::optional<double>> stored;
+    for (const Row& r : b.db().query("SELECT QuoteVariableValue FROM Quote WHERE QuoteSetupID=:Q ORDER BY QuoteOrder",
+                                     {{":Q", w.quote}}))
+      stored.push_back(r.isNull("QuoteVariableValue") ? std::nullopt : std::optional(r.real("QuoteVariableValue")));
+    QCOMPARE(stored, expected);
+
+    const LoadedQuote again = loadOrThrow(b.db(), w.quote);
+    QVERIFY(again.RatesFromSave);
+    for (std::size_t i = 0; i < again.Lines.size(); ++i) {
+      QVERIFY(again.Lines[i].HasValue && again.Lines[i].LineOk);
+      QCOMPARE(again.Lines[i].Value, *expected[i]);
+    }
+  }
+
   void saveWritesEveryLineOrNone() {
     test::TestEnvironment env;
     Database db = GlobalSettings.openDatabase();

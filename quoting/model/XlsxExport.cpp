@@ -1,0 +1,192 @@
+#include "quoting/model/XlsxExport.h"
+
+#include <xlsxwriter.h>
+
+#include <cmath>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "quoting/model/Worksheet.h"
+
+namespace orv {
+namespace {
+
+// The largest number of decimals a NumberStyle shows ("0.####").
+constexpr int kMaxDecimals = 4;
+
+struct WorkbookFree {
+  void operator()(lxw_workbook* wb) const { lxw_workbook_free(wb); }
+};
+using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
+
+[[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
+  throw IoError("Could not write the file \"" + fileName + "\": " + reason);
+}
+
+// The decimals a shown number has: the digits after the separator.
+int decimalsShown(std::string_view text) {
+  const std::size_t point = text.find(decimalSeparator());
+  if (point == std::string_view::npos) return 0;
+  int digits = 0;
+  for (std::size_t i = point + 1; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) ++digits;
+  return digits;
+}
+
+// "0", "0.0", ... "0.0000"; for shares with "\ %" behind (the spreadsheet's percent).
+std::string numberFormat(NumberStyle style, int decimals) {
+  std::string f = "0";
+  if (decimals > 0) {
+    f += '.';
+    f.append(static_cast<std::size_t>(decimals), '0');
+  }
+  if (style == NumberStyle::Share) f += "\\ %";
+  return f;
+}
+
+lxw_format_alignments horizontalOf(HAlign a) {
+  switch (a) {
+    case HAlign::Left: return LXW_ALIGN_LEFT;
+    case HAlign::Center: return LXW_ALIGN_CENTER;
+    case HAlign::Right: return LXW_ALIGN_RIGHT;
+    default: return LXW_ALIGN_NONE;
+  }
+}
+
+lxw_format_alignments verticalOf(VAlign a) {
+  switch (a) {
+    case VAlign::Center: return LXW_ALIGN_VERTICAL_CENTER;
+    case VAlign::Top: return LXW_ALIGN_VERTICAL_TOP;
+    default: return LXW_ALIGN_VERTICAL_BOTTOM;
+  }
+}
+
+class Writer {
+ public:
+  Writer(const Worksheet& sheet, const std::string& fileName) : sheet_(sheet), fileName_(fileName) {}
+
+  void run() {
+    workbook_.reset(workbook_new(fileName_.c_str()));
+    if (!workbook_) fail(fileName_, "the workbook could not be created");
+    ws_ = workbook_add_worksheet(workbook_.get(), nullptr);
+    if (!ws_) fail(fileName_, "the worksheet could not be created");
+    formats_.assign(sheet_.formats().size() * (kMaxDecimals + 2), nullptr);
+
+    writeMerges();
+    for (int r = 0; r < sheet_.rowCount(); ++r) writeRow(r);
+    writeColumns();
+    if (sheet_.frozenRows() > 0) worksheet_freeze_panes(ws_, static_cast<lxw_row_t>(sheet_.frozenRows()), 0);
+
+    // Closing writes the file and frees the workbook, whatever its result.
+    const lxw_error closed = workbook_close(workbook_.release());
+    check(closed);
+  }
+
+ private:
+  void check(lxw_error e) const {
+    if (e != LXW_NO_ERROR) fail(fileName_, lxw_strerror(e));
+  }
+
+  // The format of a cell; null for the default format of a text. `decimals` -1 for
+  // texts and blanks.
+  lxw_format* formatOf(FormatId id, NumberStyle style, int decimals) {
+    lxw_format*& f = formats_[id * (kMaxDecimals + 2) + static_cast<std::size_t>(decimals + 1)];
+    if (f || (id == 0 && decimals < 0)) return f;
+    const CellFormat& cf = sheet_.format(id);
+    f = workbook_add_format(workbook_.get());
+    if (!f) fail(fileName_, "a cell format could not be created");
+    if (cf.Bold) format_set_bold(f);
+    if (cf.Italic) format_set_italic(f);
+    if (cf.Size) format_set_font_size(f, cf.Size);
+    if (cf.Horizontal != HAlign::General) format_set_align(f, horizontalOf(cf.Horizontal));
+    if (cf.Vertical != VAlign::Bottom) format_set_align(f, verticalOf(cf.Vertical));
+    if (cf.Background >= 0) {
+      format_set_pattern(f, LXW_PATTERN_SOLID);
+      format_set_bg_color(f, static_cast<lxw_color_t>(cf.Background));
+    }
+    if (cf.Wrap) format_set_text_wrap(f);
+    if (decimals >= 0) format_set_num_format(f, numberFormat(style, decimals).c_str());
+    return f;
+  }
+
+  void writeMerges() {
+    for (const CellRange& m : sheet_.merges()) {
+      const Cell* c = sheet_.cell(m.FirstRow, m.FirstColumn);
+      // The range gets the top left cell's format; the cell's value follows with the rows.
+      check(worksheet_merge_range(ws_, static_cast<lxw_row_t>(m.FirstRow), static_cast<lxw_col_t>(m.FirstColumn),
+                                  static_cast<lxw_row_t>(m.LastRow), static_cast<lxw_col_t>(m.LastColumn), "",
+                                  formatOf(c ? c->Format : 0, NumberStyle::Amount, -1)));
+    }
+  }
+
+  // A cell of a merged range other than its top left one, which the range has written.
+  bool coveredByMerge(int row, int column) const {
+    for (const CellRange& m : sheet_.merges())
+      if (m.contains(row, column) && (row != m.FirstRow || column != m.FirstColumn)) return true;
+    return false;
+  }
+
+  void writeRow(int r) {
+    const std::vector<Cell>& cells = sheet_.row(r);
+    const bool mayBeMerged = isInAMerge(r);
+    const auto row = static_cast<lxw_row_t>(r);
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      const Cell& cell = cells[c];
+      const auto col = static_cast<lxw_col_t>(c);
+      if (mayBeMerged && coveredByMerge(r, static_cast<int>(c))) continue;
+      const CellFormat& cf = sheet_.format(cell.Format);
+      if (cell.isText()) {
+        check(worksheet_write_string(ws_, row, col, cell.text().c_str(), formatOf(cell.Format, cf.Number, -1)));
+      } else if (cell.isNumber()) {
+        writeNumber(row, col, cell.number(), cell.Format, cf.Number);
+      } else if (cf.Background >= 0) {
+        // An empty cell shows nothing but a fill.
+        check(worksheet_write_blank(ws_, row, col, formatOf(cell.Format, cf.Number, -1)));
+      }
+    }
+  }
+
+  void writeNumber(lxw_row_t row, lxw_col_t col, double value, FormatId id, NumberStyle style) {
+    const std::string shown = Worksheet::numberText(value, style);
+    if (!std::isfinite(value)) {
+      check(worksheet_write_string(ws_, row, col, shown.c_str(), formatOf(id, style, -1)));
+      return;
+    }
+    // A small negative number shown as 0 (and -0) would read "-0" in a spreadsheet.
+    if (value <= 0 && shown.find_first_of("123456789") == std::string::npos) value = 0;
+    check(worksheet_write_number(ws_, row, col, value, formatOf(id, style, decimalsShown(shown))));
+  }
+
+  bool isInAMerge(int row) const {
+    for (const CellRange& m : sheet_.merges())
+      if (row >= m.FirstRow && row <= m.LastRow) return true;
+    return false;
+  }
+
+  void writeColumns() {
+    lxw_row_col_options hidden{};
+    hidden.hidden = 1;
+    for (int c = 0; c < sheet_.columnCount(); ++c) {
+      const double width = sheet_.columnWidth(c);
+      const auto col = static_cast<lxw_col_t>(c);
+      if (width <= 0)
+        check(worksheet_set_column_opt(ws_, col, col, Worksheet::kDefaultWidth, nullptr, &hidden));
+      else if (width != Worksheet::kDefaultWidth)
+        check(worksheet_set_column(ws_, col, col, width, nullptr));
+    }
+  }
+
+  const Worksheet& sheet_;
+  const std::string& fileName_;
+  WorkbookPtr workbook_;
+  lxw_worksheet* ws_ = nullptr;
+  std::vector<lxw_format*> formats_;  // by format id and decimals + 1
+};
+
+}  // namespace
+
+void writeXlsx(const Worksheet& sheet, const std::string& fileName) { Writer(sheet, fileName).run(); }
+
+}  // namespace orv

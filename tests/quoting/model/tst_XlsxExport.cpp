@@ -1,0 +1,200 @@
+// The .xlsx export, read back with openpyxl (tests/quoting/model/xlsx_dump.py).
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+#include "core/DebugTrace.h"
+#include "core/Errors.h"
+#include "core/NumberText.h"
+#include "quoting/model/QuoteCalculation.h"
+#include "quoting/model/QuoteLines.h"
+#include "quoting/model/QuoteSheet.h"
+#include "quoting/model/Worksheet.h"
+#include "quoting/model/XlsxExport.h"
+#include "tests/fixtures/ModelBuilder.h"
+#include "tests/fixtures/TestEnvironment.h"
+#include "tests/quoting/model/WorkedQuote.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// What openpyxl reads from the file.
+QJsonObject readBack(const std::string& file) {
+  QProcess python;
+  python.start(ORV_PYTHON3, {ORV_XLSX_DUMP, QString::fromStdString(file)});
+  if (!python.waitForFinished(60000) || python.exitCode() != 0)
+    qFatal("xlsx_dump.py failed: %s", python.readAllStandardError().constData());
+  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QJsonObject cell(const QJsonObject& dump, const char* name) { return dump["cells"][name].toObject(); }
+
+// The worked quote after a valid run and a second run whose price failed (a weight of
+// 1e308 overflows the material), so the sheet holds numbers, "!!!" and a block.
+Worksheet workedSheet() {
+  ModelBuilder b;
+  const WorkedQuote w = seedWorkedQuote(b, "2024-03-15");
+  CalculatedQuote c = loadedQuote(b.db(), w.quote);
+  c.calculate(b.db());
+  c.calc.setManualValue(kWeight, 1e308);
+  c.calculate(b.db());
+  QuoteSheet().autoSizeColumns(c.sheet);
+  QuoteSheet::setInfoColumnsVisible(c.sheet, false);
+  return c.sheet;
+}
+
+}  // namespace
+
+class TestXlsxExport : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() { setTraceSink(discardTrace); }
+  void cleanup() { setTraceSink(nullptr); }
+
+  void workedQuote_data() {
+    QTest::addColumn<char>("separator");
+    QTest::newRow("point") << '.';
+    QTest::newRow("comma") << ',';
+  }
+  void workedQuote() {
+    QFETCH(char, separator);
+    TestEnvironment env;
+    setDecimalSeparator(separator);
+    const Worksheet sheet = workedSheet();
+    const std::string file = env.path("quote.xlsx");
+    writeXlsx(sheet, file);
+    const QJsonObject dump = readBack(file);
+
+    const QJsonObject header = cell(dump, "A1");
+    QCOMPARE(header["value"].toString(), QString(" Data title "));
+    QVERIFY(header["bold"].toBool());
+    QCOMPARE(header["size"].toDouble(), 12.0);
+    QCOMPARE(header["horizontal"].toString(), QString("center"));
+    QCOMPARE(header["vertical"].toString(), QString("center"));
+    QCOMPARE(header["fill"].toString(), QString("FFC0C0C0"));
+    QCOMPARE(cell(dump, "E1")["value"].toString(), QString(" Error description "));
+    QCOMPARE(dump["freeze"].toString(), QString("A2"));
+
+    QCOMPARE(dump["merges"].toArray(), QJsonArray{"A2:E5"});
+    const QJsonObject title = cell(dump, "A2");
+    QCOMPARE(title["value"].toString(), QString("Bracket 100\n2024-03-15"));
+    QVERIFY(title["wrap"].toBool());
+    QVERIFY(title["bold"].toBool());
+    QCOMPARE(title["size"].toDouble(), 13.0);
+
+    // Values as numbers with the digits the sheet shows, whatever the separator.
+    const QJsonObject steel = cell(dump, "B7");
+    QCOMPARE(steel["type"].toString(), QString("n"));
+    QCOMPARE(steel["value"].toDouble(), 2.5);
+    QCOMPARE(steel["format"].toString(), QString("0.0"));
+    QCOMPARE(steel["horizontal"].toString(), QString("center"));
+    QCOMPARE(cell(dump, "B13")["format"].toString(), QString("0.0"));
+    QCOMPARE(cell(dump, "B9")["value"].toDouble(), 2.0);  // Hours
+    QCOMPARE(cell(dump, "B9")["format"].toString(), QString("0"));
+    QCOMPARE(cell(dump, "A7")["horizontal"].toString(), QString("right"));
+
+    // Invalid results stay texts.
+    const QJsonObject material = cell(dump, "B8");
+    QCOMPARE(material["type"].toString(), QString("s"));
+    QCOMPARE(material["value"].toString(), QString("!!!"));
+    QVERIFY(material["bold"].toBool());
+    QCOMPARE(cell(dump, "C8")["value"].toString(), QString(" EUR"));
+    QCOMPARE(cell(dump, "D8")["value"].toString(), QString("Line not ok"));
+    QCOMPARE(cell(dump, "E8")["value"].toString(), QString("Calculation error, check variables!"));
+    QCOMPARE(cell(dump, "B19")["value"].toString(), QString("!!!"));
+
+    // The block of the last valid run, from row 20 (A21): amounts and shares as numbers.
+    QCOMPARE(cell(dump, "A21")["value"].toString(), QString("Material"));
+    QVERIFY(cell(dump, "A21")["bold"].toBool() && cell(dump, "A21")["italic"].toBool());
+    QCOMPARE(cell(dump, "B21")["value"].toDouble(), 25.0);
+    QCOMPARE(cell(dump, "B21")["format"].toString(), QString("0"));
+    QCOMPARE(cell(dump, "C21")["horizontal"].toString(), QString("left"));
+    QCOMPARE(cell(dump, "A22")["value"].toString(), QString("Material %"));
+    QCOMPARE(cell(dump, "B22")["value"].toDouble(), 25 / 115.5);
+    QCOMPARE(cell(dump, "B22")["format"].toString(), QString("0.00\\ %"));
+    QCOMPARE(cell(dump, "B24")["format"].toString(), QString("0.0\\ %"));  // 103.9 %
+    QCOMPARE(cell(dump, "B25")["value"].toDouble(), 10.5);
+    QCOMPARE(cell(dump, "B27")["value"].toDouble(), 0.0);
+    QCOMPARE(cell(dump, "B28")["format"].toString(), QString("0\\ %"));
+
+    // Fitted name column, hidden info columns.
+    const QJsonObject columns = dump["columns"].toObject();
+    QVERIFY(columns["A"]["width"].toDouble() > Worksheet::kDefaultWidth);
+    QVERIFY(columns["D"]["hidden"].toBool());
+    QVERIFY(columns["E"]["hidden"].toBool());
+    QVERIFY(!columns["A"]["hidden"].toBool());
+  }
+
+  // Each number gets the format of the digits it shows; blanks only where they show a fill.
+  void numbersAsShown() {
+    TestEnvironment env(false);
+    Worksheet s;
+    CellFormat share, two, grey;
+    share.Number = NumberStyle::Share;
+    two.Number = NumberStyle::Amount2;
+    grey.Background = 0x336699;
+    s.setNumber(0, 0, 12.5);
+    s.setNumber(1, 0, 12);
+    s.setNumber(2, 0, 1.23456);
+    s.setNumber(3, 0, -0.00001);  // shown as 0, not -0
+    s.setNumber(4, 0, std::numeric_limits<double>::infinity());
+    s.setNumber(5, 0, 0.25, share);
+    s.setNumber(6, 0, 1.0 / 3, share);
+    s.setNumber(7, 0, 2000.456, two);
+    s.setBlank(8, 0, grey);
+    s.setBlank(9, 0, CellFormat{});
+    s.setText(9, 1, "!!!");
+    const std::string file = env.path("numbers.xlsx");
+    writeXlsx(s, file);
+    const QJsonObject dump = readBack(file);
+
+    auto check = [&](const char* name, double value, const char* format) {
+      const QJsonObject c = cell(dump, name);
+      QCOMPARE(c["type"].toString(), QString("n"));
+      QCOMPARE(c["value"].toDouble(), value);
+      QCOMPARE(c["format"].toString(), QString(format));
+    };
+    check("A1", 12.5, "0.0");
+    check("A2", 12, "0");
+    check("A3", 1.23456, "0.0000");
+    check("A4", 0, "0");
+    check("A6", 0.25, "0\\ %");
+    check("A7", 1.0 / 3, "0.00\\ %");
+    check("A8", 2000.456, "0.00");
+    QCOMPARE(cell(dump, "A5")["value"].toString(), QString("+Inf"));
+    QCOMPARE(cell(dump, "A9")["fill"].toString(), QString("FF336699"));
+    QVERIFY(!dump["cells"].toObject().contains("A10"));
+    QCOMPARE(cell(dump, "B10")["value"].toString(), QString("!!!"));
+  }
+
+  // A file that cannot be written is an IoError naming it; an existing file is replaced.
+  void failureNamesTheFile() {
+    TestEnvironment env(false);
+    Worksheet s;
+    s.setText(0, 0, "first");
+    const std::string missing = env.path("no such folder/quote.xlsx");
+    try {
+      writeXlsx(s, missing);
+      QFAIL("no error");
+    } catch (const IoError& e) {
+      QVERIFY2(std::string(e.what()).find("\"" + missing + "\"") != std::string::npos, e.what());
+    }
+
+    const std::string file = env.path("quote.xlsx");
+    writeXlsx(s, file);
+    s.setText(0, 0, "second");
+    writeXlsx(s, file);
+    QCOMPARE(cell(readBack(file), "A1")["value"].toString(), QString("second"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestXlsxExport)
+#include "tst_XlsxExport.moc"
