@@ -1,0 +1,206 @@
+#include "quoting/WorksheetView.h"
+
+#include <QColor>
+#include <QFont>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include "core/NumberText.h"
+#include "quoting/model/Worksheet.h"
+#include "ui/ErrorReport.h"
+
+namespace orv {
+namespace {
+
+constexpr int kRowHeight = 25;
+
+QChar separator() { return QLatin1Char(decimalSeparator()); }
+bool isDecimalMark(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); }
+
+Qt::Alignment alignmentOf(const CellFormat& f, bool number) {
+  Qt::Alignment a;
+  switch (f.Horizontal) {
+    case HAlign::Left: a = Qt::AlignLeft; break;
+    case HAlign::Center: a = Qt::AlignHCenter; break;
+    case HAlign::Right: a = Qt::AlignRight; break;
+    case HAlign::General: a = number ? Qt::AlignRight : Qt::AlignLeft; break;
+  }
+  switch (f.Vertical) {
+    case VAlign::Top: a |= Qt::AlignTop; break;
+    case VAlign::Center: a |= Qt::AlignVCenter; break;
+    case VAlign::Bottom: a |= Qt::AlignBottom; break;
+  }
+  return a;
+}
+
+QFont fontOf(const CellFormat& f) {
+  QFont font;
+  font.setBold(f.Bold);
+  font.setItalic(f.Italic);
+  if (f.Size > 0) font.setPointSize(f.Size);
+  return font;
+}
+
+// The value editor: the key filter, and a commit that hands a number to the window.
+class ValueDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->installEventFilter(const_cast<ValueDelegate*>(this));
+    return editor;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* line = qobject_cast<QLineEdit*>(watched);
+    if (line && event->type() == QEvent::KeyPress) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const QString text = key->text();
+      const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+      if (!command && text.size() == 1 && text.front().isPrint()) {
+        const QChar c = isDecimalMark(text.front()) ? separator() : text.front();
+        if (WorksheetView::valueKeyPasses(c, line->text())) {
+          if (c != text.front()) {
+            line->insert(QString(c));
+            return true;
+          }
+        } else {
+          return true;  // dropped
+        }
+      }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
+
+// ---- model
+
+void WorksheetModel::setSheet(const Worksheet* sheet) {
+  beginResetModel();
+  sheet_ = sheet;
+  frozen_ = sheet ? std::min(sheet->frozenRows(), sheet->rowCount()) : 0;
+  endResetModel();
+}
+
+int WorksheetModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() || !sheet_ ? 0 : sheet_->rowCount() - frozen_;
+}
+
+int WorksheetModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() || !sheet_ ? 0 : sheet_->columnCount();
+}
+
+QVariant WorksheetModel::cellData(int sheetRow, int column, int role) const {
+  const Cell* cell = sheet_->cell(sheetRow, column);
+  const CellFormat& f = sheet_->formatAt(sheetRow, column);
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+      return QString::fromStdString(sheet_->displayText(sheetRow, column));
+    case Qt::FontRole:
+      return fontOf(f);
+    case Qt::TextAlignmentRole:
+      return QVariant::fromValue(alignmentOf(f, cell && cell->isNumber()));
+    case Qt::BackgroundRole:
+      if (f.Background >= 0) return QColor(QRgb(f.Background));
+      return {};
+    default:
+      return {};
+  }
+}
+
+QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
+  if (!sheet_ || !index.isValid()) return {};
+  return cellData(sheetRow(index.row()), index.column(), role);
+}
+
+QVariant WorksheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  // The frozen row is the title row of the view.
+  if (!sheet_ || orientation != Qt::Horizontal || frozen_ == 0 || section >= sheet_->columnCount()) return {};
+  return cellData(0, section, role);
+}
+
+Qt::ItemFlags WorksheetModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && editRule_ && editRule_(sheetRow(index.row()), index.column())) f |= Qt::ItemIsEditable;
+  return f;
+}
+
+bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (role != Qt::EditRole || !index.isValid() || !entryHandler_) return false;
+  const QString text = value.toString();
+  const auto number = tryParseNumber(text.toStdString());
+  if (text.isEmpty() || !number) return false;  // the cell shows its old text again
+  // The window rewrites the sheet and shows it again, which resets this model: that must
+  // not happen while the editor is still handing its text over.
+  const int row = sheetRow(index.row()), column = index.column();
+  QMetaObject::invokeMethod(
+      this, [this, row, column, v = *number] { guarded([&] { entryHandler_(row, column, v); }); },
+      Qt::QueuedConnection);
+  return true;
+}
+
+// ---- view
+
+WorksheetView::WorksheetView(QWidget* parent) : QTableView(parent), model_(new WorksheetModel(this)) {
+  setModel(model_);
+  setItemDelegate(new ValueDelegate(this));
+  verticalHeader()->hide();
+  verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  verticalHeader()->setDefaultSectionSize(kRowHeight);
+  horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  horizontalHeader()->setHighlightSections(false);
+  horizontalHeader()->setMinimumSectionSize(0);
+  horizontalHeader()->setFixedHeight(kRowHeight + 4);
+  setWordWrap(false);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
+}
+
+void WorksheetView::showSheet(const Worksheet& sheet) {
+  const QModelIndex current = currentIndex();
+  model_->setSheet(&sheet);
+  horizontalHeader()->setVisible(sheet.frozenRows() > 0);
+  clearSpans();
+  for (const CellRange& r : sheet.merges()) {
+    const int first = model_->viewRow(r.FirstRow);
+    if (first < 0) continue;  // the title row cannot span
+    setSpan(first, r.FirstColumn, r.LastRow - r.FirstRow + 1, r.LastColumn - r.FirstColumn + 1);
+  }
+  const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+  for (int c = 0; c < sheet.columnCount(); ++c) setColumnWidth(c, Worksheet::pixels(sheet.columnWidth(c), digit));
+  if (current.isValid() && current.row() < model_->rowCount() && current.column() < model_->columnCount())
+    setCurrentIndex(model_->index(current.row(), current.column()));
+}
+
+bool WorksheetView::valueKeyPasses(QChar key, const QString& text) {
+  if (key == QChar(8) || key == QLatin1Char('-') || (key >= QLatin1Char('0') && key <= QLatin1Char('9'))) return true;
+  return key == separator() && !text.contains(separator());
+}
+
+bool WorksheetView::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip && hintSource_ && model_->sheet()) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    if (index.isValid()) {
+      if (const auto hint = hintSource_(model_->sheetRow(index.row()), index.column())) {
+        setToolTip(*hint);
+        if (hint->isEmpty()) QToolTip::hideText();
+      }
+    }
+    if (!toolTip().isEmpty()) QToolTip::showText(help->globalPos(), toolTip(), viewport());
+    return true;
+  }
+  return QTableView::viewportEvent(event);
+}
+
+}  // namespace orv

@@ -1,0 +1,88 @@
+#pragma once
+// The worksheet on screen: a QTableView over a Worksheet of quoting/model, shared by the
+// quote, package and scenario windows.
+//
+// The view is a projection of the sheet: showSheet() takes the cells, formats, merges and
+// column widths as they are, and nothing is ever read back from a cell. The frozen header
+// row of the sheet is the view's title row, so it stays in view while the lines scroll.
+// A cell is editable only where the window's edit rule says so; a committed entry goes to
+// the window's entry handler as typed text, and the window updates its model and writes
+// the sheet again. The hint over a row comes from the window's hint source.
+//
+// The value editor takes digits, "-" and the locale's decimal separator (either decimal
+// mark types it, and it is dropped when the text has one already); an entry that is not
+// a number in the locale format is dropped and the cell shows its old text again.
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <functional>
+#include <optional>
+
+namespace orv {
+
+class Worksheet;
+
+// Sheet rows and columns of a WorksheetView, as the window's rules take them.
+using EditRule = std::function<bool(int sheetRow, int column)>;
+// A committed entry that is a number in the locale format.
+using EntryHandler = std::function<void(int sheetRow, int column, double value)>;
+// The hint over a cell; none leaves the hint as it was.
+using HintSource = std::function<std::optional<QString>(int sheetRow, int column)>;
+
+class WorksheetModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  explicit WorksheetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
+
+  // Shows `sheet` (kept by reference until the next call) from its first unfrozen row.
+  void setSheet(const Worksheet* sheet);
+  const Worksheet* sheet() const { return sheet_; }
+  int sheetRow(int viewRow) const { return viewRow + frozen_; }
+  int viewRow(int sheetRow) const { return sheetRow - frozen_; }
+
+  void setEditRule(EditRule rule) { editRule_ = std::move(rule); }
+  void setEntryHandler(EntryHandler handler) { entryHandler_ = std::move(handler); }
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+ private:
+  QVariant cellData(int sheetRow, int column, int role) const;
+
+  const Worksheet* sheet_ = nullptr;
+  int frozen_ = 0;
+  EditRule editRule_;
+  EntryHandler entryHandler_;
+};
+
+class WorksheetView : public QTableView {
+  Q_OBJECT
+ public:
+  explicit WorksheetView(QWidget* parent = nullptr);
+
+  // Shows the sheet as it stands now: cells, formats, merges and column widths. Call it
+  // again after every rewrite of the sheet.
+  void showSheet(const Worksheet& sheet);
+
+  void setEditRule(EditRule rule) { model_->setEditRule(std::move(rule)); }
+  void setEntryHandler(EntryHandler handler) { model_->setEntryHandler(std::move(handler)); }
+  void setHintSource(HintSource source) { hintSource_ = std::move(source); }
+
+  WorksheetModel* sheetModel() const { return model_; }
+
+  // The key filter of the value editor: true when `key` may go into `text`.
+  static bool valueKeyPasses(QChar key, const QString& text);
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  WorksheetModel* model_;
+  HintSource hintSource_;
+};
+
+}  // namespace orv
