@@ -3,6 +3,7 @@
 #include "app/CostElementSetup.h"
 #include "app/DOptions.h"
 #include "app/WorkCenters.h"
+#include "app/about.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
 
@@ -16,6 +17,7 @@ WindowOpeners& windowOpeners() {
     o.costElements = runModal<TCostElements>;
     o.variables = runModal<TVarsList>;
     o.rateTable = runModal<TRateForm>;
+    o.about = runModal<TAboutForm>;
     return o;
   }();
   return openers;
