@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/Resources.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QResizeEvent>
@@ -15,9 +17,6 @@
 #include "ui/ModalResult.h"
 #include "ui_MainWindow.h"
 
-// The picture and the icon live in the static app library's resources.
-static void initResources() { Q_INIT_RESOURCE(resources); }
-
 namespace orv {
 namespace {
 
@@ -28,7 +27,7 @@ QString currentDatabase() { return QString::fromStdString(GlobalSettings.DataBas
 }  // namespace
 
 TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TWMain>()) {
-  initResources();
+  initAppResources();
   ui->setupUi(this);
   setWindowIcon(QIcon(QStringLiteral(":/orvalstrand.png")));
   background_ = QPixmap(QStringLiteral(":/background.png"));

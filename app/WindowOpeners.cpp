@@ -7,6 +7,7 @@
 #include "app/Wformulas.h"
 #include "app/WorkCenters.h"
 #include "app/formulatree.h"
+#include "app/about.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
 #include "quoting/Packages.h"
@@ -36,6 +37,7 @@ WindowOpeners& windowOpeners() {
       choice.ceIndex = tree.SelectedCEIndex;
       return choice;
     };
+    o.about = runModal<TAboutForm>;
     return o;
   }();
   return openers;

@@ -30,7 +30,9 @@ QString GridHints::hintAt(const QPoint& viewportPos) const {
 }
 
 bool GridHints::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != grid_->viewport() || event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+  // The type first: the viewport's last events arrive while the grid is being destroyed,
+  // when the grid may no longer be asked anything.
+  if (event->type() != QEvent::ToolTip || watched != grid_->viewport()) return QObject::eventFilter(watched, event);
   const auto* help = static_cast<QHelpEvent*>(event);
   const QString hint = hintAt(help->pos());
   if (hint.isEmpty()) {

@@ -39,7 +39,9 @@ QUrl helpUrl(const QString& keyword) {
   if (!keyword.startsWith(QLatin1String(kPrefix))) return {};
   const QString rest = keyword.mid(int(sizeof kPrefix) - 1);
   const int hash = rest.indexOf('#');
-  QUrl url = QUrl::fromLocalFile(QDir(helpFolder()).filePath(hash < 0 ? rest : rest.left(hash)));
+  const QString page = hash < 0 ? rest : rest.left(hash);
+  if (page.isEmpty()) return {};  // names no page: the folder itself is no help
+  QUrl url = QUrl::fromLocalFile(QDir(helpFolder()).filePath(page));
   if (hash >= 0) url.setFragment(rest.mid(hash + 1));
   return url;
 }
@@ -51,7 +53,7 @@ bool showHelp(const QString& keyword) {
                       DialogIcon::Error);
     return false;
   }
-  if (!QFileInfo::exists(url.toLocalFile())) {
+  if (!QFileInfo(url.toLocalFile()).isFile()) {
     Dialogs().message(nullptr, QStringLiteral("Help"),
                       QStringLiteral("Help page \"%1\" not found.").arg(url.toLocalFile()), DialogIcon::Error);
     return false;

@@ -17,7 +17,8 @@ namespace orv {
 QString helpFolder();
 void setHelpFolder(const QString& folder);  // tests
 
-// The page address of a keyword; empty when the keyword lacks the "html/" prefix.
+// The page address of a keyword; empty when the keyword lacks the "html/" prefix or
+// names no page after it.
 QUrl helpUrl(const QString& keyword);
 
 // Opens the keyword's page; a missing page gives a message. Returns true when the

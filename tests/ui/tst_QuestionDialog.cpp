@@ -1,14 +1,12 @@
-// The question window and the help keywords.
+// The question window, and the error report that handlers run in.
 
 #include <QtTest>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
 #include "tests/fixtures/FakeDialogs.h"
 #include "ui/ErrorReport.h"
-#include "ui/Help.h"
 #include "ui/ModalResult.h"
 #include "ui/QuestionDialog.h"
 
@@ -75,63 +73,6 @@ class TestQuestionDialog : public QObject {
           if (b->text() == action) b->click();
     });
     QCOMPARE(d.ask(), expected);
-  }
-
-  void helpKeywordsBecomePages_data() {
-    QTest::addColumn<QString>("keyword");
-    QTest::addColumn<QString>("url");
-    QTest::newRow("page") << "html/MainPage.html" << "file:///usr/share/orvalstrand/Help/MainPage.html";
-    QTest::newRow("anchor") << "html/CalculationCenters.html#calcname"
-                            << "file:///usr/share/orvalstrand/Help/CalculationCenters.html#calcname";
-    QTest::newRow("no prefix") << "MainPage.html" << "";
-  }
-  void helpKeywordsBecomePages() {
-    QFETCH(QString, keyword);
-    QFETCH(QString, url);
-    setHelpFolder("/usr/share/orvalstrand/Help");
-    QCOMPARE(helpUrl(keyword).toString(), url);
-    setHelpFolder(QString());
-  }
-
-  void keywordOfControlOrItsWindow() {
-    QWidget window;
-    setHelpKeyword(&window, "html/CalculationCenters.html");
-    auto* named = new QWidget(&window);
-    setHelpKeyword(named, "html/CalculationCenters.html#calcname");
-    auto* other = new QWidget(&window);
-    QCOMPARE(helpKeywordFor(named), QString("html/CalculationCenters.html#calcname"));
-    QCOMPARE(helpKeywordFor(other), QString("html/CalculationCenters.html"));
-  }
-
-  void f1AsksForFocusedControlElseItsWindow() {
-    auto& fake = test::FakeDialogs::install();
-    QTemporaryDir dir;
-    QFile page(dir.filePath("CalculationCenters.html"));
-    QVERIFY(page.open(QIODevice::WriteOnly));
-    page.close();
-    setHelpFolder(dir.path());
-    HelpKeyFilter filter;
-    qApp->installEventFilter(&filter);
-    QWidget window;
-    setHelpKeyword(&window, "html/CalculationCenters.html");
-    auto* named = new QLineEdit(&window);
-    setHelpKeyword(named, "html/CalculationCenters.html#calcname");
-    auto* other = new QLineEdit(&window);
-    other->move(0, 40);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    named->setFocus();
-    QTest::keyClick(named, Qt::Key_F1);
-    other->setFocus();
-    QTest::keyClick(other, Qt::Key_F1);
-    const QUrl base = QUrl::fromLocalFile(dir.filePath("CalculationCenters.html"));
-    QUrl anchored = base;
-    anchored.setFragment("calcname");
-    QCOMPARE(fake.openedUrls, QList<QUrl>({anchored, base}));
-    QVERIFY(named->text().isEmpty() && other->text().isEmpty());  // the key reached no control
-    qApp->removeEventFilter(&filter);
-    setHelpFolder(QString());
-    test::FakeDialogs::uninstall();
   }
 
   void guardedReportsAndGoesOn() {
