@@ -5,6 +5,8 @@
 #include "app/WorkCenters.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
+#include "quoting/copyquote.h"
+#include "quoting/selectquote.h"
 
 namespace orv {
 
@@ -16,6 +18,12 @@ WindowOpeners& windowOpeners() {
     o.costElements = runModal<TCostElements>;
     o.variables = runModal<TVarsList>;
     o.rateTable = runModal<TRateForm>;
+    o.selectQuote = [](QWidget* parent) {
+      TQuoteSelect window(parent);
+      const int result = window.exec();
+      return QuoteChoice{result, window.SelectedQuoteID};
+    };
+    o.copyQuote = runModal<TQuoteCopy>;
     return o;
   }();
   return openers;

@@ -5,6 +5,8 @@
 // along. Windows open each other through typed opener structs (the main window's in
 // app/, the quoting windows' in quoting/), which tests replace.
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 namespace orv {
@@ -30,6 +32,14 @@ W* openNonModal(QWidget* parent, Args&&... args) {
 // minimise or maximise.
 inline void keepOnlyCloseButton(QWidget* dialog) {
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+// Centres a window on its screen (the parent's, else the primary one); call it once the
+// window has its size and before it is shown.
+inline void centerOnScreen(QWidget* window) {
+  const QWidget* parent = window->parentWidget();
+  if (QScreen* s = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    window->move(s->availableGeometry().center() - window->rect().center());
 }
 
 }  // namespace orv
