@@ -1,7 +1,6 @@
 #include "quoting/copyquote.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -37,11 +36,11 @@ TQuoteCopy::TQuoteCopy(QWidget* parent)
   // Only a click chooses the source, so the marked row is always the source: moving
   // through the list moves the focus frame, not the mark.
   ui->QuoteGrid->setSelectionMode(QAbstractItemView::NoSelection);
-  ui->QuoteGrid->installEventFilter(this);
   ui->ed_prefix->setEnabled(false);
 
   connect(ui->QuoteGrid, &QTableView::clicked, this,
           [this](const QModelIndex& index) { guarded([&] { QuoteGridCellClick(index.row()); }); });
+  connect(grid_, &QuoteGrid::enterPressed, this, [this](int row) { guarded([&] { QuoteGridCellClick(row); }); });
   connect(ui->chk_keepmodel, &QCheckBox::toggled, this, [this] { guarded([this] { chk_keepmodelChange(); }); });
   connect(ui->btn_copy, &QPushButton::clicked, this, [this] { guarded([this] { btn_copyClick(); }); });
   connect(ui->btn_Close, &QPushButton::clicked, this, [this] { guarded([this] { btn_CloseClick(); }); });
@@ -114,15 +113,5 @@ void TQuoteCopy::btn_CloseClick() {
 
 void TQuoteCopy::reject() { done(mrCancel); }
 
-bool TQuoteCopy::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->QuoteGrid && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-      guarded([this] { QuoteGridCellClick(grid_->currentRow()); });
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
 
 }  // namespace orv

@@ -21,7 +21,7 @@ class TQuoteCopy : public QDialog {
   explicit TQuoteCopy(QWidget* parent = nullptr);
   ~TQuoteCopy() override;
 
-  // A click on a row (or Enter or Space on the current one) makes it the source and
+  // A click on a row (or Enter on the current one) makes it the source and
   // fills both edits from it. Moving through the list does not.
   void QuoteGridCellClick(int row);
   void chk_keepmodelChange();
@@ -38,7 +38,6 @@ class TQuoteCopy : public QDialog {
   void reject() override;  // Esc and the title-bar close: mrCancel
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -1,6 +1,5 @@
 #include "quoting/selectquote.h"
 
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QTableView>
 
@@ -26,8 +25,8 @@ TQuoteSelect::TQuoteSelect(QWidget* parent)
   setHelpKeyword(this, kHelpKeyword);
 
   grid_ = new QuoteGrid(ui->QuoteGrid);
-  ui->QuoteGrid->installEventFilter(this);
   connect(ui->QuoteGrid, &QTableView::doubleClicked, this, [this] { guarded([this] { ListSelected(); }); });
+  connect(grid_, &QuoteGrid::enterPressed, this, [this] { guarded([this] { ListSelected(); }); });
   connect(ui->btn_open, &QPushButton::clicked, this, [this] { guarded([this] { ListSelected(); }); });
   connect(ui->lb_editquoteheader, &QPushButton::clicked, this,
           [this] { guarded([this] { lb_editquoteheaderClick(); }); });
@@ -86,15 +85,5 @@ void TQuoteSelect::btn_CancelClick() {
 
 void TQuoteSelect::reject() { done(mrCancel); }
 
-bool TQuoteSelect::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->QuoteGrid && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      guarded([this] { ListSelected(); });
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
 
 }  // namespace orv

@@ -37,9 +37,6 @@ class TQuoteSelect : public QDialog {
  public slots:
   void reject() override;  // Esc and the title-bar close: mrCancel
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   // Takes the current row's quote as SelectedQuoteID; false when the list is empty.
   bool takeCurrentQuote();

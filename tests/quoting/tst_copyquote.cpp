@@ -97,13 +97,13 @@ class TestCopyQuote : public test::WindowTest {
     QCOMPARE(w.copyAs->text(), QString("Beta"));
     QCOMPARE(w.marked(), QList<int>{1});
 
-    // Enter or Space on the current row chooses it, as a click does.
+    // Enter on the current row chooses it, as a click does.
     QTest::keyClick(w.grid, Qt::Key_Return);
     QCOMPARE(w.dialog.SelectedQuoteID, q.alpha);
     QCOMPARE(w.description->text(), QString("First quote"));
     QCOMPARE(w.marked(), QList<int>{0});
     QTest::keyClick(w.grid, Qt::Key_Down);
-    QTest::keyClick(w.grid, Qt::Key_Space);
+    QTest::keyClick(w.grid, Qt::Key_Enter);
     QCOMPARE(w.dialog.SelectedQuoteID, q.beta);
   }
 
