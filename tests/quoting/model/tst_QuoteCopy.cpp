@@ -62,7 +62,9 @@ QStringList positions(Database& db, std::int64_t modelId) {
 }
 
 QStringList links(Database& db, std::int64_t modelId) {
-  return render(db, "SELECT CalcVarVarID, CalcVarWC, CalcVarCE FROM CalcVariable WHERE CalcVarModel=:ID ORDER BY CalcVarID",
+  return render(db,
+                "SELECT CalcVarVarID, CalcVarWC, CalcVarCE FROM CalcVariable WHERE CalcVarModel=:ID "
+                "ORDER BY CalcVarID",
                 modelId);
 }
 
@@ -182,7 +184,9 @@ class TestQuoteCopy : public QObject {
     const QuoteCopyResult r = w.copy(false, prefix.toStdString());
     QCOMPARE(r.status, Status::Copied);
     QVERIFY(r.modelId != w.model);
-    QCOMPARE(render(w.db, "SELECT ModelName, ModelDescription, ModelVersion, ModelCurrency FROM QuoteModel WHERE ModelID=:ID",
+    QCOMPARE(render(w.db,
+                    "SELECT ModelName, ModelDescription, ModelVersion, ModelCurrency FROM QuoteModel "
+                    "WHERE ModelID=:ID",
                     r.modelId),
              QStringList{"text:" + modelName + "|text:Pump model|int:1|text:USD"});
     QCOMPARE(centers(w.db, r.modelId), centers(w.db, w.model));
@@ -228,8 +232,8 @@ class TestQuoteCopy : public QObject {
                                                 << int(Status::NoQuote);
     QTest::newRow("new model, header deleted") << false << "DELETE FROM QuoteSetup WHERE QS_Name='Source'"
                                                << int(Status::NoQuote);
-    QTest::newRow("new model, model deleted") << false << "DELETE FROM QuoteModel WHERE ModelName='Pump' AND ModelVersion=3"
-                                              << int(Status::NoModel);
+    QTest::newRow("new model, model deleted")
+        << false << "DELETE FROM QuoteModel WHERE ModelName='Pump' AND ModelVersion=3" << int(Status::NoModel);
   }
   void missingSourceWritesNothing() {
     QFETCH(bool, sameModel);
