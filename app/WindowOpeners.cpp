@@ -12,6 +12,8 @@
 #include "app/ratetables.h"
 #include "quoting/Packages.h"
 #include "quoting/makequote.h"
+#include "quoting/copyquote.h"
+#include "quoting/selectquote.h"
 
 namespace orv {
 
@@ -38,6 +40,12 @@ WindowOpeners& windowOpeners() {
       return choice;
     };
     o.about = runModal<TAboutForm>;
+    o.selectQuote = [](QWidget* parent) {
+      TQuoteSelect window(parent);
+      const int result = window.exec();
+      return QuoteChoice{result, window.SelectedQuoteID};
+    };
+    o.copyQuote = runModal<TQuoteCopy>;
     return o;
   }();
   return openers;

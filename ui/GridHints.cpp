@@ -8,7 +8,7 @@
 namespace orv {
 
 GridHints::GridHints(QTableView* grid, QString gridHint, bool cellHints)
-    : QObject(grid), grid_(grid), gridHint_(std::move(gridHint)), cellHints_(cellHints) {
+    : QObject(grid), grid_(grid), viewport_(grid->viewport()), gridHint_(std::move(gridHint)), cellHints_(cellHints) {
   grid_->setToolTip(QString());  // the hint comes from here, over the rows as well
   grid_->viewport()->installEventFilter(this);
 }
@@ -30,9 +30,7 @@ QString GridHints::hintAt(const QPoint& viewportPos) const {
 }
 
 bool GridHints::eventFilter(QObject* watched, QEvent* event) {
-  // The type first: the viewport's last events arrive while the grid is being destroyed,
-  // when the grid may no longer be asked anything.
-  if (event->type() != QEvent::ToolTip || watched != grid_->viewport()) return QObject::eventFilter(watched, event);
+  if (watched != viewport_ || event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
   const auto* help = static_cast<QHelpEvent*>(event);
   const QString hint = hintAt(help->pos());
   if (hint.isEmpty()) {

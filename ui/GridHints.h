@@ -26,6 +26,9 @@ class GridHints : public QObject {
 
  private:
   QTableView* grid_;
+  // Kept apart from grid_: the viewport still sends events while the grid is being
+  // destroyed, when grid_ must no longer be called.
+  QObject* viewport_;
   QString gridHint_;
   bool cellHints_;
 };

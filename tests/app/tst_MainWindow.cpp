@@ -3,6 +3,8 @@
 #include <QtTest>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTableView>
 #include <filesystem>
 #include <fstream>
 
@@ -10,7 +12,9 @@
 #include "app/WindowOpeners.h"
 #include "core/Database.h"
 #include "core/Globals.h"
+#include "quoting/QuotingOpeners.h"
 #include "tests/fixtures/FakeDialogs.h"
+#include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/WindowTest.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
@@ -248,6 +252,70 @@ class TestMainWindow : public QObject {
     w.findChild<QAction*>("M_OpenDatabase")->trigger();
     QVERIFY(env.dialogs().calls.empty());
     QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
+  }
+
+  void quoteEntriesAreEnabled() {
+    test::WindowEnvironment env;
+    TWMain w;
+    QVERIFY(w.findChild<QAction*>("M_EditQuote")->isEnabled());
+    QVERIFY(w.findChild<QAction*>("M_CopyQuote")->isEnabled());
+  }
+
+  // "Edit Quote or Header" runs the real "Select Quote"; the user's step in it is scripted
+  // here, and the worksheet and the header editor are faked.
+  void editQuoteOrHeader_data() {
+    QTest::addColumn<QString>("quote");  // the row made current in the list
+    QTest::addColumn<QStringList>("buttons");  // pressed in order; "close" is the title-bar close
+    QTest::addColumn<QString>("worksheet");  // the quote whose worksheet opens; empty for none
+    QTest::addColumn<QString>("headerEditor");
+    QTest::newRow("Edit Quote") << "With lines" << QStringList{"btn_open"} << "With lines" << "";
+    QTest::newRow("Cancel") << "With lines" << QStringList{"btn_Cancel"} << "" << "";
+    QTest::newRow("title-bar close") << "With lines" << QStringList{"close"} << "" << "";
+    QTest::newRow("quote without lines") << "No lines" << QStringList{"btn_open"} << "" << "No lines";
+    QTest::newRow("header, then close") << "With lines" << QStringList{"lb_editquoteheader", "close"} << ""
+                                        << "With lines";
+  }
+  void editQuoteOrHeader() {
+    QFETCH(QString, quote);
+    QFETCH(QStringList, buttons);
+    QFETCH(QString, worksheet);
+    QFETCH(QString, headerEditor);
+    test::WindowEnvironment env;
+    storeDatabase(env.database());
+    test::ModelBuilder b;
+    const std::int64_t model = b.model("Pump");
+    const std::int64_t noLines = b.quote(model, "No lines");
+    const std::int64_t withLines = b.quote(model, "With lines");
+    b.db().exec("INSERT INTO Quote (QuoteSetupID, QuoteVariableName) VALUES (:Q, 'Price')", {{":Q", withLines}});
+    const QMap<QString, qint64> ids{{"No lines", noLines}, {"With lines", withLines}};
+
+    QList<qint64> worksheets, headers;
+    quotingOpeners().editQuote = [&](QWidget*, qint64 id) { worksheets << id; };
+    quotingOpeners().editHeader = [&](QWidget*, qint64 id) {
+      headers << id;
+      return int(mrOK);
+    };
+    TWMain w;
+    QTimer::singleShot(0, [&] {
+      QWidget* select = QApplication::activeModalWidget();
+      if (!select) return;
+      auto* grid = select->findChild<QTableView*>("QuoteGrid");
+      grid->setCurrentIndex(grid->model()->index(quote == "No lines" ? 0 : 1, 0));
+      for (const QString& name : buttons) {
+        if (name == "close") select->close();
+        else select->findChild<QPushButton*>(name)->click();
+      }
+    });
+    // Never hang on a dialog the script left open.
+    QTimer rescue;
+    rescue.setSingleShot(true);
+    connect(&rescue, &QTimer::timeout, [] {
+      if (QWidget* open = QApplication::activeModalWidget()) open->close();
+    });
+    rescue.start(5000);
+    w.findChild<QAction*>("M_EditQuote")->trigger();
+    QCOMPARE(worksheets, worksheet.isEmpty() ? QList<qint64>() : QList<qint64>{ids[worksheet]});
+    QCOMPARE(headers, headerEditor.isEmpty() ? QList<qint64>() : QList<qint64>{ids[headerEditor]});
   }
 
   void f1OpensMainPageOnce() {
