@@ -2,6 +2,7 @@
 
 #include "app/CostElementSetup.h"
 #include "app/DOptions.h"
+#include "quoting/setupvolumes.h"
 #include "app/WorkCenters.h"
 #include "app/variablelist.h"
 #include "app/ratetables.h"
@@ -12,6 +13,7 @@ WindowOpeners& windowOpeners() {
   static WindowOpeners openers = [] {
     WindowOpeners o;
     o.options = runModal<TOptions>;
+    o.setupVolumes = runModal<TVolumeSetup>;
     o.workCenters = runModal<TWorkCenterForm>;
     o.costElements = runModal<TCostElements>;
     o.variables = runModal<TVarsList>;
