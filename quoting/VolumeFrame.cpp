@@ -274,7 +274,7 @@ void TFrmVolume::btn_AddAllClick() {
   for (const TQuotesData& q : QuotesNotIn) ids.push_back(q.QuoteID);
   Database db(databasePath_);
   VolumeScenarios(db).addQuotes(VolID, ids, *volume);
-  refresh(db, currentQuote());
+  refresh(db, qMax(currentQuote(), 0));
 }
 
 void TFrmVolume::btn_RemoveClick() {

@@ -172,8 +172,9 @@ void TVolumeSetup::CheckButtons() {
   const bool package = PackageID != -1;
   ui->btn_AddVolume->setEnabled(package);
   ui->btn_DeleteVolume->setEnabled(package && ui->VolTabs->count() > 0);
+  // The view needs a stored scenario, and a view to open.
   const TFrmVolume* frame = GetTabFrame(ui->VolTabs->currentIndex());
-  ui->btn_ViewVolumePnL->setEnabled(frame && frame->GetVolID() > 0);
+  ui->btn_ViewVolumePnL->setEnabled(frame && frame->GetVolID() > 0 && quotingOpeners().viewPnL);
 }
 
 void TVolumeSetup::SetTabCaption(const QString& text, int tabIndex) {

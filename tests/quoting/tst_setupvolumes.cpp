@@ -58,7 +58,18 @@ int quoteRows(int volumeId) {
                  .toInt());
 }
 
+// Stands in for the profit-and-loss view: records what it was opened with.
+struct ViewCalls {
+  QStringList calls;  // "VolumeID:caption"
+  ViewCalls() {
+    quotingOpeners().viewPnL = [this](QWidget*, qint64 volumeId, const QString& caption) {
+      calls << QString("%1:%2").arg(volumeId).arg(caption);
+    };
+  }
+};
+
 struct Window {
+  ViewCalls views;
   TVolumeSetup w;
   QComboBox* picker = w.findChild<QComboBox*>("PackageSel");
   QTabWidget* tabs = w.findChild<QTabWidget*>("VolTabs");
@@ -341,12 +352,6 @@ class TestSetupVolumes : public test::WindowTest {
   // and the view gets the caption as it reads.
   void theViewGetsTheScenarioAndItsCaption() {
     seed();
-    qint64 viewed = 0;
-    QString caption;
-    quotingOpeners().viewPnL = [&](QWidget*, qint64 volumeId, const QString& c) {
-      viewed = volumeId;
-      caption = c;
-    };
     Window win;
     win.pick("Tools : Shop");
     win.tabs->setCurrentIndex(1);
@@ -355,12 +360,13 @@ class TestSetupVolumes : public test::WindowTest {
     QTest::keyClick(name, Qt::Key_Return);
     QCOMPARE(win.tabs->tabText(1), QString("R&&D Plan"));
     win.view->click();
-    QCOMPARE(viewed, qint64(2));
-    QCOMPARE(caption, QString("R&D Plan"));
+    QCOMPARE(win.views.calls, QStringList{"2:R&D Plan"});
     QCOMPARE(storedOrders(), (QStringList{"Low:0", "R&D Plan:1", "High:2"}));
 
-    quotingOpeners().viewPnL = nullptr;  // not built: the button opens nothing
-    win.view->click();
+    // Without a view to open, the button is off.
+    quotingOpeners().viewPnL = nullptr;
+    win.w.CheckButtons();
+    QVERIFY(!win.view->isEnabled());
     QVERIFY(dialogs().calls.empty());
   }
 
