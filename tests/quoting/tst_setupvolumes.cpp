@@ -210,7 +210,13 @@ class TestSetupVolumes : public test::WindowTest {
     win.tabs->setCurrentIndex(0);
     QCOMPARE(win.buttons(), QString("111"));
 
+    // Moved to the front, it takes no place in the stored orders.
+    win.show();
     win.tabs->setCurrentIndex(3);
+    win.w.VolTabsDragDrop(win.tabs, win.over(0));
+    QCOMPARE(win.captions(), (QStringList{"New Volume3", "Low", "Mid", "High"}));
+    QCOMPARE(storedOrders(), (QStringList{"Low:0", "Mid:1", "High:2"}));
+
     dialogs().answers = {mrYes};
     win.del->click();
     QCOMPARE(win.captions(), (QStringList{"Low", "Mid", "High"}));
