@@ -20,6 +20,7 @@
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
 #include "ui/NumberKeys.h"
+#include "ui/Openers.h"
 #include "ui/TableModel.h"
 #include "ui_ratetables.h"
 
@@ -217,16 +218,7 @@ void TRateForm::btn_CloseClick() { done(mrOK); }
 void TRateForm::reject() { done(mrCancel); }
 
 void TRateForm::keyPressEvent(QKeyEvent* event) {
-  // Close is neither default nor cancel: Esc and Enter leave the window open.
-  switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-      event->accept();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (!keepOpenOnEscAndEnter(event)) QDialog::keyPressEvent(event);
 }
 
 bool TRateForm::eventFilter(QObject* watched, QEvent* event) {

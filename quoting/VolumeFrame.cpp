@@ -114,19 +114,15 @@ TFrmVolume::TFrmVolume(QWidget* parent)
     button->setFixedSize(32, 32);
     button->setAutoRaise(true);
   }
-  auto click = [this](QToolButton* button, void (TFrmVolume::*handler)()) {
-    connect(button, &QToolButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
-  };
-  click(ui->btn_AddAll, &TFrmVolume::btn_AddAllClick);
-  click(ui->btn_Add, &TFrmVolume::btn_AddClick);
-  click(ui->btn_Remove, &TFrmVolume::btn_RemoveClick);
-  click(ui->btn_RemoveAll, &TFrmVolume::btn_RemoveAllClick);
-  click(ui->btn_ToTop, &TFrmVolume::btn_ToTopClick);
-  click(ui->btn_Up, &TFrmVolume::btn_UpClick);
-  click(ui->btn_Down, &TFrmVolume::btn_DownClick);
-  click(ui->btn_ToBottom, &TFrmVolume::btn_ToBottomClick);
-
-  connect(ui->QuoteList, &QListWidget::itemSelectionChanged, this, [this] { guarded([this] { QuoteListSelectionChange(); }); });
+  connectGuarded(ui->btn_AddAll, &QToolButton::clicked, this, &TFrmVolume::btn_AddAllClick);
+  connectGuarded(ui->btn_Add, &QToolButton::clicked, this, &TFrmVolume::btn_AddClick);
+  connectGuarded(ui->btn_Remove, &QToolButton::clicked, this, &TFrmVolume::btn_RemoveClick);
+  connectGuarded(ui->btn_RemoveAll, &QToolButton::clicked, this, &TFrmVolume::btn_RemoveAllClick);
+  connectGuarded(ui->btn_ToTop, &QToolButton::clicked, this, &TFrmVolume::btn_ToTopClick);
+  connectGuarded(ui->btn_Up, &QToolButton::clicked, this, &TFrmVolume::btn_UpClick);
+  connectGuarded(ui->btn_Down, &QToolButton::clicked, this, &TFrmVolume::btn_DownClick);
+  connectGuarded(ui->btn_ToBottom, &QToolButton::clicked, this, &TFrmVolume::btn_ToBottomClick);
+  connectGuarded(ui->QuoteList, &QListWidget::itemSelectionChanged, this, &TFrmVolume::QuoteListSelectionChange);
 
   QTableWidget* volumes = ui->QuoteVolumes;
   volumes->setItemDelegateForColumn(kVolumeColumn, new VolumeCellDelegate(this));

@@ -50,15 +50,12 @@ TVolumeSetup::TVolumeSetup(QWidget* parent)
   }
   ui->PackageSel->setCurrentIndex(0);
 
-  auto click = [this](QPushButton* button, void (TVolumeSetup::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
-  };
-  click(ui->btn_AddVolume, &TVolumeSetup::btn_AddVolumeClick);
-  click(ui->btn_DeleteVolume, &TVolumeSetup::btn_DeleteVolumeClick);
-  click(ui->btn_ViewVolumePnL, &TVolumeSetup::btn_ViewVolumePnLClick);
-  click(ui->btn_Close, &TVolumeSetup::btn_CloseClick);
-  connect(ui->PackageSel, &QComboBox::activated, this, [this] { guarded([this] { PackageSelCloseUp(); }); });
-  connect(ui->VolTabs, &QTabWidget::currentChanged, this, [this] { guarded([this] { CheckButtons(); }); });
+  connectGuarded(ui->btn_AddVolume, &QPushButton::clicked, this, &TVolumeSetup::btn_AddVolumeClick);
+  connectGuarded(ui->btn_DeleteVolume, &QPushButton::clicked, this, &TVolumeSetup::btn_DeleteVolumeClick);
+  connectGuarded(ui->btn_ViewVolumePnL, &QPushButton::clicked, this, &TVolumeSetup::btn_ViewVolumePnLClick);
+  connectGuarded(ui->btn_Close, &QPushButton::clicked, this, &TVolumeSetup::btn_CloseClick);
+  connectGuarded(ui->PackageSel, &QComboBox::activated, this, &TVolumeSetup::PackageSelCloseUp);
+  connectGuarded(ui->VolTabs, &QTabWidget::currentChanged, this, &TVolumeSetup::CheckButtons);
 
   ui->VolTabs->setAcceptDrops(true);
   ui->VolTabs->installEventFilter(this);
@@ -286,16 +283,7 @@ bool TVolumeSetup::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TVolumeSetup::keyPressEvent(QKeyEvent* event) {
-  // Close is neither default nor cancel: Esc and Enter leave the window open.
-  switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-      event->accept();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (!keepOpenOnEscAndEnter(event)) QDialog::keyPressEvent(event);
 }
 
 }  // namespace orv

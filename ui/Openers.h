@@ -5,6 +5,7 @@
 // along. Windows open each other through typed opener structs (the main window's in
 // app/, the quoting windows' in quoting/), which tests replace.
 
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace orv {
@@ -30,6 +31,20 @@ W* openNonModal(QWidget* parent, Args&&... args) {
 // minimise or maximise.
 inline void keepOnlyCloseButton(QWidget* dialog) {
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+// For a dialog whose "Close" is neither default nor cancel: Esc and Enter leave it open.
+// True when the key was one of them, and so is used up.
+inline bool keepOpenOnEscAndEnter(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+      event->accept();
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace orv
