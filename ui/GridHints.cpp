@@ -30,7 +30,9 @@ QString GridHints::hintAt(const QPoint& viewportPos) const {
 }
 
 bool GridHints::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != grid_->viewport() || event->type() != QEvent::ToolTip) return QObject::eventFilter(watched, event);
+  // The type first: while the grid is being destroyed its viewport still sends events,
+  // and the grid may no longer be asked for anything.
+  if (event->type() != QEvent::ToolTip || watched != grid_->viewport()) return QObject::eventFilter(watched, event);
   const auto* help = static_cast<QHelpEvent*>(event);
   const QString hint = hintAt(help->pos());
   if (hint.isEmpty()) {
