@@ -5,6 +5,7 @@
 #include "app/QMSetup.h"
 #include "app/QuoteModelForm.h"
 #include "app/Wformulas.h"
+#include "quoting/setupvolumes.h"
 #include "app/WorkCenters.h"
 #include "app/formulatree.h"
 #include "app/about.h"
@@ -21,6 +22,7 @@ WindowOpeners& windowOpeners() {
   static WindowOpeners openers = [] {
     WindowOpeners o;
     o.options = runModal<TOptions>;
+    o.setupVolumes = runModal<TVolumeSetup>;
     o.workCenters = runModal<TWorkCenterForm>;
     o.costElements = runModal<TCostElements>;
     o.variables = runModal<TVarsList>;

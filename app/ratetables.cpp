@@ -20,6 +20,8 @@
 #include "ui/GridHints.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
+#include "ui/NumberKeys.h"
+#include "ui/Openers.h"
 #include "ui/TableModel.h"
 #include "ui_ratetables.h"
 
@@ -36,11 +38,6 @@ std::optional<double> rateNumber(const QString& text) {
 
 constexpr int kNameColumnMaxWidth = 360;
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-QChar separator() { return QLatin1Char(decimalSeparator()); }
-
-bool isDecimalMark(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); }
 
 QString valueText(const TRateData& r) {
   return r.ValueIsNull ? QString() : QString::fromStdString(formatNumber(r.Value));
@@ -156,31 +153,13 @@ void TRateForm::RateGridDblClick() {
   ui->RateValue->selectAll();  // typing replaces the loaded value
 }
 
-bool TRateForm::RateValueKeyPress(QChar key) const {
-  const QString text = ui->RateValue->text();
-  if (key == QChar(8) || isAsciiDigit(key)) return true;
-  if (key == separator()) return !text.contains(separator());
-  if (key == QLatin1Char('-'))
-    return !text.contains(key) && ui->RateValue->cursorPosition() == 0 && !ui->RateValue->hasSelectedText();
-  return false;
-}
-
-bool TRateForm::valueKeyPasses(const QKeyEvent& event) const {
-  if (event.modifiers() & Qt::ControlModifier) return true;  // shortcuts (copy, paste, undo)
-  const QString text = event.text();
-  if (text.isEmpty()) return true;  // caret and deletion keys type nothing
-  const QChar first = text.front();
-  if (first != QChar(8) && (first.unicode() < 0x20 || first.unicode() == 0x7f)) return true;  // Tab, Enter, ...
-  for (QChar c : text)
-    if (!RateValueKeyPress(c)) return false;
-  return true;
-}
+bool TRateForm::RateValueKeyPress(QChar key) const { return numberKeyPasses(*ui->RateValue, key, true); }
 
 void TRateForm::RateValueChange(const QString& text) {
   ui->btn_SaveValue->setEnabled(false);
   if (text.size() == 1) {
     const QChar c = text.front();
-    if (c != QLatin1Char('-') && c != separator() && !isAsciiDigit(c)) {
+    if (c != QLatin1Char('-') && c != separatorChar() && !isAsciiDigit(c)) {
       ui->RateValue->clear();
       return;
     }
@@ -214,16 +193,7 @@ void TRateForm::btn_CloseClick() { done(mrOK); }
 void TRateForm::reject() { done(mrCancel); }
 
 void TRateForm::keyPressEvent(QKeyEvent* event) {
-  // Close is neither default nor cancel: Esc and Enter leave the window open.
-  switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Enter:
-    case Qt::Key_Return:
-      event->accept();
-      return;
-    default:
-      QDialog::keyPressEvent(event);
-  }
+  if (!keepOpenOnEscAndEnter(event)) QDialog::keyPressEvent(event);
 }
 
 bool TRateForm::eventFilter(QObject* watched, QEvent* event) {
@@ -231,14 +201,8 @@ bool TRateForm::eventFilter(QObject* watched, QEvent* event) {
   guarded([&] {
     if (watched == ui->RateValue) {
       if (event->type() != QEvent::KeyPress) return;
-      const auto& key = *static_cast<QKeyEvent*>(event);
-      // Either decimal mark types the locale's separator, under the separator's own rule.
-      if (key.text().size() == 1 && isDecimalMark(key.text().front()) && key.text().front() != separator()) {
-        if (RateValueKeyPress(separator())) ui->RateValue->insert(QString(separator()));
-        drop = true;
-        return;
-      }
-      drop = !valueKeyPasses(key);
+      drop = filterNumberKey(*ui->RateValue, *static_cast<QKeyEvent*>(event),
+                             [this](QChar c) { return RateValueKeyPress(c); });
       return;
     }
   });

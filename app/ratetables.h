@@ -57,7 +57,6 @@ class TRateForm : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  bool valueKeyPasses(const QKeyEvent& event) const;
   void clearEdit();
 
   std::unique_ptr<Ui::TRateForm> ui;

@@ -12,14 +12,13 @@
 #include "core/NumberText.h"
 #include "quoting/model/Worksheet.h"
 #include "ui/ErrorReport.h"
+#include "ui/NumberKeys.h"
 
 namespace orv {
 namespace {
 
 constexpr int kRowHeight = 25;
 
-QChar separator() { return QLatin1Char(decimalSeparator()); }
-bool isDecimalMark(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); }
 
 Qt::Alignment alignmentOf(const CellFormat& f, bool number) {
   Qt::Alignment a;
@@ -59,22 +58,10 @@ class ValueDelegate : public QStyledItemDelegate {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* line = qobject_cast<QLineEdit*>(watched);
-    if (line && event->type() == QEvent::KeyPress) {
-      const auto* key = static_cast<QKeyEvent*>(event);
-      const QString text = key->text();
-      const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-      if (!command && text.size() == 1 && text.front().isPrint()) {
-        const QChar c = isDecimalMark(text.front()) ? separator() : text.front();
-        if (WorksheetView::valueKeyPasses(c, line->text())) {
-          if (c != text.front()) {
-            line->insert(QString(c));
-            return true;
-          }
-        } else {
-          return true;  // dropped
-        }
-      }
-    }
+    if (line && event->type() == QEvent::KeyPress &&
+        filterNumberKey(*line, *static_cast<QKeyEvent*>(event),
+                        [line](QChar c) { return WorksheetView::valueKeyPasses(c, line->text()); }))
+      return true;
     return QStyledItemDelegate::eventFilter(watched, event);
   }
 };
@@ -183,8 +170,8 @@ void WorksheetView::showSheet(const Worksheet& sheet) {
 }
 
 bool WorksheetView::valueKeyPasses(QChar key, const QString& text) {
-  if (key == QChar(8) || key == QLatin1Char('-') || (key >= QLatin1Char('0') && key <= QLatin1Char('9'))) return true;
-  return key == separator() && !text.contains(separator());
+  if (key == QChar(8) || key == QLatin1Char('-') || isAsciiDigit(key)) return true;
+  return key == separatorChar() && !text.contains(separatorChar());
 }
 
 bool WorksheetView::viewportEvent(QEvent* event) {

@@ -3,6 +3,7 @@
 // every handler body runs inside guarded(...), which shows the error and returns, and
 // the program goes on.
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <utility>
@@ -25,6 +26,13 @@ bool guarded(F&& body) {
     reportError(QStringLiteral("Unknown error"));
   }
   return false;
+}
+
+// Connects `signal` of `sender` to the handler `handler` of `receiver`, run inside
+// guarded(); the signal's arguments are not passed on.
+template <class Sender, class Signal, class Receiver>
+void connectGuarded(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)()) {
+  QObject::connect(sender, signal, receiver, [receiver, handler] { guarded([&] { (receiver->*handler)(); }); });
 }
 
 }  // namespace orv

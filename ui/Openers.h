@@ -6,6 +6,7 @@
 // app/, the quoting windows' in quoting/), which tests replace.
 
 #include <QScreen>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace orv {
@@ -40,6 +41,20 @@ W* openNonModal(QWidget* parent, Args&&... args) {
 // minimise or maximise.
 inline void keepOnlyCloseButton(QWidget* dialog) {
   dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+// For a dialog whose "Close" is neither default nor cancel: Esc and Enter leave it open.
+// True when the key was one of them, and so is used up.
+inline bool keepOpenOnEscAndEnter(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+      event->accept();
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace orv

@@ -1,0 +1,168 @@
+#include "quoting/model/VolumeScenarios.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "core/Database.h"
+#include "core/NumberText.h"
+#include "core/OrderedRows.h"
+
+namespace orv {
+namespace {
+
+// -1 is the id of a scenario whose row was never written: its quotes would belong to
+// no scenario.
+void requireStored(std::int64_t volumeId) {
+  if (volumeId < 1) throw std::invalid_argument("The scenario is not stored, so nothing can be written for it.");
+}
+
+OrderedRows quoteOrder(Database& db, std::int64_t volumeId) {
+  requireStored(volumeId);
+  return OrderedRows(db, OrderedList::ScenarioQuotes, {{":Volume", volumeId}});
+}
+
+OrderedRows scenarioOrder(Database& db, std::int64_t packageId) {
+  return OrderedRows(db, OrderedList::Scenarios, {{":Package", packageId}});
+}
+
+constexpr const char* kInsertQuote =
+    "INSERT INTO VolumeQuotes (VQ_VolumeID, VQ_QuoteOrder, VQ_QuoteSetupID, VQ_QuoteVolume) "
+    "VALUES (:Volume, :Order, :SetupID, :QuoteVolume)";
+
+}  // namespace
+
+std::vector<PackageEntry> VolumeScenarios::packages() {
+  std::vector<PackageEntry> out;
+  for (const Row& r :
+       db_.query("SELECT Pack_ID, Pack_Name || ' : ' || Pack_Description as Pack FROM Package ORDER BY Pack ASC"))
+    out.push_back({r.integer("Pack_ID"), r.text("Pack")});
+  return out;
+}
+
+std::vector<ScenarioRecord> VolumeScenarios::scenarios(std::int64_t packageId) {
+  std::vector<ScenarioRecord> out;
+  for (const Row& r : db_.query("SELECT VolumeID, VolumeName, VolumeGenVolume, VolumeOrder FROM Volumes "
+                                "WHERE VolumePackage=:Package ORDER BY VolumeOrder, VolumeID",
+                                {{":Package", packageId}}))
+    out.push_back({r.integer("VolumeID"), r.text("VolumeName"), r.real("VolumeGenVolume"), r.integer("VolumeOrder")});
+  return out;
+}
+
+std::vector<TQuotesData> VolumeScenarios::quotesNotIn(std::int64_t volumeId, std::int64_t packageId) {
+  std::vector<TQuotesData> out;
+  for (const Row& r : db_.query("SELECT QS_ID, QS_Name || ' : ' || QS_Description as QuoteName FROM QuoteSetup "
+                                "WHERE QS_Package=:Package AND NOT EXISTS (SELECT 1 FROM VolumeQuotes "
+                                "WHERE VQ_VolumeID=:Volume AND VQ_QuoteSetupID=QS_ID) ORDER BY QS_ID",
+                                {{":Package", packageId}, {":Volume", volumeId}}))
+    out.push_back({r.integer("QS_ID"), r.text("QuoteName"), 0});
+  return out;
+}
+
+std::vector<TQuotesData> VolumeScenarios::quotesIn(std::int64_t volumeId) {
+  std::vector<TQuotesData> out;
+  for (const Row& r : db_.query("SELECT VQ_QuoteSetupID, VQ_QuoteVolume, QS_Name || ' : ' || QS_Description as "
+                                "QuoteName FROM VolumeQuotes LEFT JOIN QuoteSetup ON QS_ID=VQ_QuoteSetupID "
+                                "WHERE VQ_VolumeID=:Volume ORDER BY VQ_QuoteOrder, VQ_ID",
+                                {{":Volume", volumeId}}))
+    out.push_back({r.integer("VQ_QuoteSetupID"), r.text("QuoteName"), r.real("VQ_QuoteVolume")});
+  return out;
+}
+
+bool VolumeScenarios::renumberScenarios(std::int64_t packageId) { return scenarioOrder(db_, packageId).renumber(); }
+
+std::int64_t VolumeScenarios::insertScenario(std::int64_t packageId, const std::string& name, double defaultVolume) {
+  if (packageId < 0) throw std::invalid_argument("A scenario needs a package.");
+  return scenarioOrder(db_, packageId)
+      .append("INSERT INTO Volumes (VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) "
+              "VALUES (:Name, :Package, :Volume, :Order)",
+              {{":Name", name}, {":Package", packageId}, {":Volume", defaultVolume}});
+}
+
+void VolumeScenarios::updateScenario(std::int64_t volumeId, const std::string& name, double defaultVolume) {
+  requireStored(volumeId);
+  db_.exec("UPDATE Volumes SET VolumeName=:Name, VolumeGenVolume=:Volume WHERE VolumeID=:VolID",
+           {{":Name", name}, {":Volume", defaultVolume}, {":VolID", volumeId}});
+}
+
+void VolumeScenarios::setScenarioOrders(const std::vector<std::int64_t>& volumeIds) {
+  Transaction t(db_);
+  Statement update = db_.prepare("UPDATE Volumes SET VolumeOrder=:Order WHERE VolumeID=:VolID");
+  for (std::size_t i = 0; i < volumeIds.size(); ++i) {
+    requireStored(volumeIds[i]);
+    update.bind(":Order", static_cast<std::int64_t>(i)).bind(":VolID", volumeIds[i]).exec();
+  }
+  t.commit();
+}
+
+void VolumeScenarios::deleteScenario(std::int64_t volumeId) {
+  requireStored(volumeId);
+  Transaction t(db_);
+  const auto package = db_.queryOne("SELECT VolumePackage FROM Volumes WHERE VolumeID=:VolID", {{":VolID", volumeId}});
+  db_.exec("DELETE FROM VolumeQuotes WHERE VQ_VolumeID=:VolID", {{":VolID", volumeId}});
+  db_.exec("DELETE FROM Volumes WHERE VolumeID=:VolID", {{":VolID", volumeId}});
+  if (package) scenarioOrder(db_, package->integer("VolumePackage")).renumber();
+  t.commit();
+}
+
+void VolumeScenarios::addQuote(std::int64_t volumeId, std::int64_t quoteId, double volume) {
+  quoteOrder(db_, volumeId)
+      .append(kInsertQuote, {{":Volume", volumeId}, {":SetupID", quoteId}, {":QuoteVolume", volume}});
+}
+
+void VolumeScenarios::addQuotes(std::int64_t volumeId, const std::vector<std::int64_t>& quoteIds, double volume) {
+  OrderedRows rows = quoteOrder(db_, volumeId);
+  Transaction t(db_);
+  for (std::int64_t quoteId : quoteIds)
+    rows.append(kInsertQuote, {{":Volume", volumeId}, {":SetupID", quoteId}, {":QuoteVolume", volume}});
+  t.commit();
+}
+
+bool VolumeScenarios::removeQuote(std::int64_t volumeId, std::int64_t order) {
+  return quoteOrder(db_, volumeId).removeAt(order);
+}
+
+void VolumeScenarios::removeAllQuotes(std::int64_t volumeId) {
+  requireStored(volumeId);
+  db_.exec("DELETE FROM VolumeQuotes WHERE VQ_VolumeID=:Volume", {{":Volume", volumeId}});
+}
+
+std::optional<std::int64_t> VolumeScenarios::moveQuote(std::int64_t volumeId, std::int64_t order, QuoteMove move) {
+  OrderedRows rows = quoteOrder(db_, volumeId);
+  switch (move) {
+    case QuoteMove::ToTop:
+      if (rows.toTop(order)) return rows.first();
+      break;
+    case QuoteMove::Up:
+      if (rows.swap(order, -1)) return order - 1;
+      break;
+    case QuoteMove::Down:
+      if (rows.swap(order, +1)) return order + 1;
+      break;
+    case QuoteMove::ToBottom: {
+      const std::int64_t last = rows.maxOrder();
+      if (rows.toBottom(order)) return last;
+      break;
+    }
+  }
+  return std::nullopt;
+}
+
+bool VolumeScenarios::setQuoteVolume(std::int64_t volumeId, std::int64_t order, double volume) {
+  requireStored(volumeId);
+  return db_.exec("UPDATE VolumeQuotes SET VQ_QuoteVolume=:QuoteVolume WHERE VQ_VolumeID=:Volume AND "
+                  "VQ_QuoteOrder=:Order",
+                  {{":QuoteVolume", volume}, {":Volume", volumeId}, {":Order", order}}) > 0;
+}
+
+std::optional<double> volumeValue(std::string_view text) {
+  const auto v = tryParseNumber(text);
+  if (!v || !std::isfinite(*v) || *v < 0) return std::nullopt;
+  return *v + 0.0;  // no "-0"
+}
+
+std::optional<double> defaultVolumeValue(std::string_view text) {
+  if (text.empty() || (text.size() == 1 && text.front() == decimalSeparator())) return 0.0;
+  return volumeValue(text);
+}
+
+}  // namespace orv
