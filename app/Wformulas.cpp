@@ -208,6 +208,12 @@ void TFormulaWindow::UpdateModelCheckButton() { ui->ModelCheckButton->setEnabled
 
 bool TFormulaWindow::saveBeforeChoice(Database& db, LookupCombo* combo, std::int64_t shownKey) {
   if (!FormulaEdited || SelectedWCID == -1 || SelectedModelID == -1 || SelectedCostID == -1) return true;
+  if (positionGone_) {
+    // The user has been told that the edit has nowhere to go: this choice drops it.
+    positionGone_ = false;
+    FormulaEdited = false;
+    return true;
+  }
   bool saved = false;
   guarded([&] { saved = SaveCostElementFormula(db); });
   if (!saved) combo->setCurrentIndex(qMax(0, combo->indexOfKey(shownKey)));
@@ -281,6 +287,7 @@ bool TFormulaWindow::GetCalcDetails(Database& db) {
   ui->CalcString->setPlainText(QString::fromStdString(position->Formula));
   ui->isAdder->setChecked(position->isAdder);
   FormulaEdited = false;
+  positionGone_ = false;
   return true;
 }
 
@@ -290,6 +297,7 @@ bool TFormulaWindow::SaveCostElementFormula(Database& db) {
     Dialogs().message(this, QStringLiteral("Formula not saved"),
                       QStringLiteral("The model position no longer exists; the formula was not saved."),
                       DialogIcon::Warning);
+    positionGone_ = true;
     return false;
   }
   FormulaEdited = false;

@@ -140,6 +140,7 @@ class TFormulaWindow : public QWidget {
   TableModel* rateList_ = nullptr;
   TableModel* sumList_ = nullptr;
   bool loading_ = false;  // the program fills the position's edits
+  bool positionGone_ = false;  // the edited position vanished, and the user has been told
   bool savingSum_ = false;
 };
 

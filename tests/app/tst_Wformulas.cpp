@@ -478,13 +478,15 @@ class TestFormulaWindow : public test::WindowTest {
     QVERIFY(e.w.FormulaEdited);
     QVERIFY(e.w.findChild<QWidget*>("FormulaEditGroup")->isEnabled());
 
-    // Once the write works again, the next choice saves it.
-    if (failure == "trigger") {
-      test::sql("DROP TRIGGER refuse");
-      e.chooseElement("Labour");
-      QCOMPARE(formulaOf("Material"), QString("[Weight]*[Steel price]+1"));
-      QCOMPARE(e.memo->toPlainText(), QString("[Hours]*[Rate]+{Material sum}"));
-    }
+    // Once the write works again, the next choice saves it; a position that is gone
+    // cannot take the text, so the next choice goes on without it (no endless refusal).
+    if (failure == "trigger") test::sql("DROP TRIGGER refuse");
+    e.chooseElement("Labour");
+    if (failure == "trigger") QCOMPARE(formulaOf("Material"), QString("[Weight]*[Steel price]+1"));
+    QCOMPARE(e.elements->currentText(), QString("Labour"));
+    QCOMPARE(e.memo->toPlainText(), QString("[Hours]*[Rate]+{Material sum}"));
+    QVERIFY(!e.w.FormulaEdited);
+    QCOMPARE(dialogs().of("message").size(), size_t(1));
   }
 
   void closingDiscardsTheEdit() {
