@@ -70,28 +70,28 @@ class ValueDelegate : public QStyledItemDelegate {
 
 // ---- model
 
-void WorksheetModel::setSheet(const Worksheet* sheet) {
+void WorksheetModel::setSheet(const Worksheet& sheet) {
   beginResetModel();
   sheet_ = sheet;
-  frozen_ = sheet ? std::min(sheet->frozenRows(), sheet->rowCount()) : 0;
+  frozen_ = std::min(sheet.frozenRows(), sheet.rowCount());
   endResetModel();
 }
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() || !sheet_ ? 0 : sheet_->rowCount() - frozen_;
+  return parent.isValid() ? 0 : sheet_.rowCount() - frozen_;
 }
 
 int WorksheetModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() || !sheet_ ? 0 : sheet_->columnCount();
+  return parent.isValid() ? 0 : sheet_.columnCount();
 }
 
 QVariant WorksheetModel::cellData(int sheetRow, int column, int role) const {
-  const Cell* cell = sheet_->cell(sheetRow, column);
-  const CellFormat& f = sheet_->formatAt(sheetRow, column);
+  const Cell* cell = sheet_.cell(sheetRow, column);
+  const CellFormat& f = sheet_.formatAt(sheetRow, column);
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return QString::fromStdString(sheet_->displayText(sheetRow, column));
+      return QString::fromStdString(sheet_.displayText(sheetRow, column));
     case Qt::FontRole:
       return fontOf(f);
     case Qt::TextAlignmentRole:
@@ -105,13 +105,13 @@ QVariant WorksheetModel::cellData(int sheetRow, int column, int role) const {
 }
 
 QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
-  if (!sheet_ || !index.isValid()) return {};
+  if (!index.isValid()) return {};
   return cellData(sheetRow(index.row()), index.column(), role);
 }
 
 QVariant WorksheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
   // The frozen row is the title row of the view.
-  if (!sheet_ || orientation != Qt::Horizontal || frozen_ == 0 || section >= sheet_->columnCount()) return {};
+  if (orientation != Qt::Horizontal || frozen_ == 0 || section >= sheet_.columnCount()) return {};
   return cellData(0, section, role);
 }
 
@@ -155,7 +155,7 @@ WorksheetView::WorksheetView(QWidget* parent) : QTableView(parent), model_(new W
 
 void WorksheetView::showSheet(const Worksheet& sheet) {
   const QModelIndex current = currentIndex();
-  model_->setSheet(&sheet);
+  model_->setSheet(sheet);
   horizontalHeader()->setVisible(sheet.frozenRows() > 0);
   clearSpans();
   for (const CellRange& r : sheet.merges()) {
@@ -175,7 +175,7 @@ bool WorksheetView::valueKeyPasses(QChar key, const QString& text) {
 }
 
 bool WorksheetView::viewportEvent(QEvent* event) {
-  if (event->type() == QEvent::ToolTip && hintSource_ && model_->sheet()) {
+  if (event->type() == QEvent::ToolTip && hintSource_) {
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = indexAt(help->pos());
     if (index.isValid()) {

@@ -18,9 +18,9 @@
 #include <functional>
 #include <optional>
 
-namespace orv {
+#include "quoting/model/Worksheet.h"
 
-class Worksheet;
+namespace orv {
 
 // Sheet rows and columns of a WorksheetView, as the window's rules take them.
 using EditRule = std::function<bool(int sheetRow, int column)>;
@@ -34,9 +34,10 @@ class WorksheetModel : public QAbstractTableModel {
  public:
   explicit WorksheetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-  // Shows `sheet` (kept by reference until the next call) from its first unfrozen row.
-  void setSheet(const Worksheet* sheet);
-  const Worksheet* sheet() const { return sheet_; }
+  // Shows a copy of `sheet` from its first unfrozen row: the view never depends on how
+  // long the window keeps its own sheet.
+  void setSheet(const Worksheet& sheet);
+  const Worksheet& sheet() const { return sheet_; }
   int sheetRow(int viewRow) const { return viewRow + frozen_; }
   int viewRow(int sheetRow) const { return sheetRow - frozen_; }
 
@@ -53,7 +54,7 @@ class WorksheetModel : public QAbstractTableModel {
  private:
   QVariant cellData(int sheetRow, int column, int role) const;
 
-  const Worksheet* sheet_ = nullptr;
+  Worksheet sheet_;
   int frozen_ = 0;
   EditRule editRule_;
   EntryHandler entryHandler_;
