@@ -45,7 +45,7 @@ TViewPnLForm::~TViewPnLForm() {
 void TViewPnLForm::Init(qint64 volumeId, const QString& scenarioName) {
   VolumeID = volumeId;
   ScenarioName = scenarioName;
-  guarded([this] {
+  scenarioRead_ = guarded([this] {
     Database db(databasePath_);
     pnl_.GetQuoteNumbers(db, VolumeID);
   });
@@ -55,7 +55,8 @@ void TViewPnLForm::showEvent(QShowEvent* event) {
   if (!shown_) centerOnScreen(this);
   shown_ = true;
   QDialog::showEvent(event);
-  if (!Loaded) buildSheet();
+  // A scenario that could not be read is not shown as an empty one.
+  if (!Loaded && scenarioRead_) buildSheet();
 }
 
 void TViewPnLForm::buildSheet() {

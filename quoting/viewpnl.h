@@ -54,6 +54,7 @@ class TViewPnLForm : public QDialog {
   std::string databasePath_;  // the file the window was opened on
   ScenarioPandL pnl_;
   Worksheet sheet_;
+  bool scenarioRead_ = false;  // Init read the scenario's quotes
   bool shown_ = false;
 };
 

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "core/DebugTrace.h"
+#include "core/Globals.h"
 #include "quoting/QuotingOpeners.h"
 #include "quoting/WorksheetView.h"
 #include "quoting/viewpnl.h"
@@ -213,6 +214,19 @@ class TestViewPnL : public WindowTest {
     QCOMPARE(messages[0].caption, QString("Error"));
     QVERIFY2(messages[0].text.contains(file), qPrintable(messages[0].text));
     QVERIFY(w.isVisible());
+  }
+
+  // A scenario that cannot be read is reported, not shown as an empty one.
+  void unreadableScenario() {
+    GlobalSettings.DataBaseDir = env().path("gone.db");
+    TViewPnLForm w;
+    w.Init(1, "Spring");
+    w.show();
+    const auto messages = dialogs().of("message");
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages[0].caption, QString("Error"));
+    QVERIFY(!w.Loaded);
+    QCOMPARE(w.sheet().columnCount(), 0);
   }
 
   void closeAsksNothing() {
