@@ -95,7 +95,9 @@ double ScenarioPandL::totalRevenue() const {
   return total;
 }
 
-std::string ScenarioPandL::totalCurrency() const { return blocks_.empty() ? std::string() : blocks_.back().Header.Currency; }
+std::string ScenarioPandL::totalCurrency() const {
+  return blocks_.empty() ? std::string() : blocks_.back().Header.Currency;
+}
 
 void ScenarioPandL::write(Worksheet& sheet, const std::string& scenarioName) const {
   for (std::size_t q = 0; q < blocks_.size(); ++q) writeQuoteBlock(sheet, q);
