@@ -2,6 +2,7 @@
 
 #include "quoting/Packages.h"
 #include "quoting/makequote.h"
+#include "quoting/viewpnl.h"
 #include "ui/Openers.h"
 
 namespace orv {
@@ -14,6 +15,11 @@ QuotingOpeners& quotingOpeners() {
       TNewQuoteForm window(parent);
       window.FillUpValues(quoteId);
       return window.exec();
+    };
+    o.viewPnL = [](QWidget* parent, qint64 volumeId, const QString& caption) {
+      TViewPnLForm window(parent);
+      window.Init(volumeId, caption);
+      window.exec();
     };
     return o;
   }();

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "core/DebugTrace.h"
+#include "tests/fixtures/XlsxReadBack.h"
 #include "core/Errors.h"
 #include "core/NumberText.h"
 #include "quoting/model/QuoteCalculation.h"
@@ -27,15 +28,9 @@ using namespace orv::test;
 namespace {
 
 // What openpyxl reads from the file.
-QJsonObject readBack(const std::string& file) {
-  QProcess python;
-  python.start(ORV_PYTHON3, {ORV_XLSX_DUMP, QString::fromStdString(file)});
-  if (!python.waitForFinished(60000) || python.exitCode() != 0)
-    qFatal("xlsx_dump.py failed: %s", python.readAllStandardError().constData());
-  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
+QJsonObject readBack(const std::string& file) { return test::readXlsx(QString::fromStdString(file)); }
 
-QJsonObject cell(const QJsonObject& dump, const char* name) { return dump["cells"][name].toObject(); }
+QJsonObject cell(const QJsonObject& dump, const char* name) { return test::xlsxCell(dump, name); }
 
 // The worked quote after a valid run and a second run whose price failed (a weight of
 // 1e308 overflows the material), so the sheet holds numbers, "!!!" and a block.

@@ -1,0 +1,102 @@
+#include "quoting/viewpnl.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+
+#include "core/Database.h"
+#include "quoting/WorksheetView.h"
+#include "core/Globals.h"
+#include "quoting/model/QuoteSheet.h"
+#include "quoting/model/XlsxExport.h"
+#include "ui/Dialogs.h"
+#include "ui/ErrorReport.h"
+#include "ui/Help.h"
+#include "ui/Openers.h"
+#include "ui_viewpnl.h"
+
+namespace orv {
+
+TViewPnLForm::TViewPnLForm(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::TViewPnLForm>()), databasePath_(GlobalSettings.DataBaseDir) {
+  ui->setupUi(this);
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+  setHelpKeyword(this, kHelpKeyword);
+  for (QPushButton* b : findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
+  // Nothing in the view can be edited: the grid has no edit rule.
+  ui->QuoteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+  connect(ui->btn_hide, &QPushButton::clicked, this, [this] { btn_hideClick(); });
+  connect(ui->btn_showhidden, &QPushButton::clicked, this, [this] { btn_showhiddenClick(); });
+  connect(ui->btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
+  connect(ui->btn_cancel, &QPushButton::clicked, this, [this] { btn_cancelClick(); });
+}
+
+TViewPnLForm::~TViewPnLForm() = default;
+
+void TViewPnLForm::Init(qint64 volumeId, const QString& scenarioName) {
+  VolumeID = volumeId;
+  ScenarioName = scenarioName;
+  scenarioRead_ = guarded([this] {
+    Database db(databasePath_);
+    pnl_.GetQuoteNumbers(db, VolumeID);
+  });
+}
+
+void TViewPnLForm::showEvent(QShowEvent* event) {
+  if (!shown_) centerOnScreen(this);
+  shown_ = true;
+  QDialog::showEvent(event);
+  // A scenario that could not be read is not shown as an empty one.
+  if (!Loaded && scenarioRead_) buildSheet();
+}
+
+void TViewPnLForm::buildSheet() {
+  guarded([this] {
+    Database db(databasePath_);
+    if (pnl_.load(db)) pnl_.runCalculation(db);
+    Loaded = pnl_.loaded();
+    sheet_.clearCells();
+    pnl_.write(sheet_, ScenarioName.toStdString());
+    showSheet();
+  });
+}
+
+void TViewPnLForm::showSheet() { ui->QuoteGrid->showSheet(sheet_); }
+
+void TViewPnLForm::btn_hideClick() {
+  guarded([this] {
+    QuoteSheet::setInfoColumnsVisible(sheet_, false);
+    showSheet();
+  });
+}
+
+void TViewPnLForm::btn_showhiddenClick() {
+  guarded([this] {
+    QuoteSheet::setInfoColumnsVisible(sheet_, true);
+    showSheet();
+  });
+}
+
+void TViewPnLForm::btn_ExportClick() {
+  guarded([this] {
+    // An existing file is replaced without a question.
+    QString file = Dialogs().saveFileName(this, QStringLiteral("Export to Excel"), QString(),
+                                          QStringLiteral("Excel (*.xlsx);;All types (*.*)"),
+                                          /*confirmOverwrite=*/false);
+    if (file.isEmpty()) return;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
+    // A failed write throws and is reported; only a written file is announced.
+    writeXlsx(sheet_, QFile::encodeName(file).toStdString());
+    Dialogs().message(this, QStringLiteral("File Saved"), QStringLiteral("Your file saved!"),
+                      DialogIcon::Information);
+  });
+}
+
+void TViewPnLForm::btn_cancelClick() { reject(); }
+
+}  // namespace orv

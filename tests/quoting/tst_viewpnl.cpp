@@ -1,0 +1,238 @@
+// "Volume Scenarios": the scenario's profit and loss on screen, read-only; info columns
+// hidden and shown; the export read back with openpyxl, and an export that fails.
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "core/DebugTrace.h"
+#include "tests/fixtures/XlsxReadBack.h"
+#include "core/Globals.h"
+#include "quoting/QuotingOpeners.h"
+#include "quoting/WorksheetView.h"
+#include "quoting/viewpnl.h"
+#include "tests/fixtures/FakeDialogs.h"
+#include "tests/fixtures/ModelBuilder.h"
+#include "tests/fixtures/WindowTest.h"
+#include "tests/quoting/model/ScenarioWorld.h"
+#include "ui/Help.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// What openpyxl reads from the file.
+QJsonObject readBack(const QString& file) { return test::readXlsx(file); }
+
+QJsonObject cell(const QJsonObject& dump, const char* name) { return test::xlsxCell(dump, name); }
+
+WorksheetView* grid(TViewPnLForm& w) { return w.findChild<WorksheetView*>("QuoteGrid"); }
+
+// What the view shows in a cell of the sheet (row 0 is the view's title row).
+QString shown(TViewPnLForm& w, int sheetRow, int column) {
+  const WorksheetModel* m = grid(w)->sheetModel();
+  if (sheetRow == 0) return m->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+  return m->index(m->viewRow(sheetRow), column).data().toString();
+}
+
+// The scenario "Spring" of quotes A (100), B (50) and, when asked, D (30), whose price is
+// invalid.
+std::int64_t seedSpring(bool withInvalidPrice = false) {
+  ModelBuilder b;
+  const ScenarioWorld w = seedScenarioWorld(b);
+  std::vector<std::pair<std::int64_t, double>> quotes{{w.A, 100}, {w.B, 50}};
+  if (withInvalidPrice) quotes.emplace_back(w.D, 30);
+  return seedScenario(b, w.package, "Spring", quotes);
+}
+
+}  // namespace
+
+class TestViewPnL : public WindowTest {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { setTraceSink(discardTrace); }
+  void cleanupTestCase() { setTraceSink(nullptr); }
+
+  // The opener runs the window modally for the scenario and its caption; Esc closes it
+  // and nothing is asked.
+  void opensThroughTheOpener() {
+    const std::int64_t scenario = seedSpring();
+    QString caption, total;
+    bool editable = false;
+    QTimer::singleShot(0, [&] {
+      auto* w = qobject_cast<TViewPnLForm*>(QApplication::activeModalWidget());
+      QVERIFY(w);
+      caption = w->windowTitle();
+      total = shown(*w, 1, 10);
+      const QAbstractItemModel* m = grid(*w)->model();
+      for (int r = 0; r < m->rowCount(); ++r)
+        for (int c = 0; c < m->columnCount(); ++c) editable |= bool(m->flags(m->index(r, c)) & Qt::ItemIsEditable);
+      QTest::keyClick(w, Qt::Key_Escape);
+    });
+    quotingOpeners().viewPnL(nullptr, scenario, "Spring");
+    QCOMPARE(caption, QString("Volume Scenarios"));
+    QCOMPARE(total, QString("Total for\nSpring"));
+    QVERIFY(!editable);
+    QVERIFY(dialogs().calls.empty());
+  }
+
+  // The blocks as the grid shows them; keys typed into a cell change nothing.
+  void showsTheScenario() {
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    QVERIFY(w.Loaded);
+    QCOMPARE(helpKeywordFor(&w), QString("html/VolumesAndPnLs.html"));
+    QCOMPARE(shown(w, 0, 5), QString(" Data title "));
+    QCOMPARE(shown(w, 1, 0), QString("A\n2024-03-01"));
+    QCOMPARE(grid(w)->columnSpan(0, 5), 5);
+    QCOMPARE(grid(w)->rowSpan(0, 5), 4);
+    QCOMPARE(shown(w, 7, 1), QString("20"));
+    QCOMPARE(shown(w, 8, 6), QString("500"));
+    QCOMPARE(shown(w, 8, 10), QString("Total Revenue: "));
+    QCOMPARE(shown(w, 8, 11), QString("2500"));
+    QCOMPARE(shown(w, 11, 11), QString("30 %"));
+
+    WorksheetView* view = grid(w);
+    const WorksheetModel* m = view->sheetModel();
+    view->setCurrentIndex(m->index(m->viewRow(7), 1));
+    QTest::keyClicks(view, "5");
+    QTest::keyClick(view, Qt::Key_F2);
+    QVERIFY(!view->findChild<QLineEdit*>());  // no editor opened
+    QTest::keyClick(view, Qt::Key_Return);
+    QCOMPARE(shown(w, 7, 1), QString("20"));
+    for (QPushButton* b : w.findChildren<QPushButton*>()) QVERIFY(!b->autoDefault() && !b->isDefault());
+  }
+
+  // Columns 3 and 4 of every block, the Total block's included.
+  void hideAndShowInfoColumns() {
+    TViewPnLForm w;
+    w.Init(seedSpring(true), "Spring");
+    w.show();
+    QCOMPARE(shown(w, 7, 13), QString("Line not ok"));
+    const QList<int> info{3, 4, 8, 9, 13, 14, 18, 19};
+    QTest::mouseClick(w.findChild<QPushButton*>("btn_hide"), Qt::LeftButton);
+    for (int c : info) QCOMPARE(grid(w)->columnWidth(c), 0);
+    QVERIFY(grid(w)->columnWidth(11) > 0);
+    QTest::mouseClick(w.findChild<QPushButton*>("btn_showhidden"), Qt::LeftButton);
+    for (int c : info) QVERIFY2(grid(w)->columnWidth(c) > 0, qPrintable(QString::number(c)));
+    QVERIFY(grid(w)->columnWidth(14) > grid(w)->columnWidth(4));  // "Calculation error, check variables!"
+  }
+
+  // The whole sheet as a workbook; an existing file is replaced without a question, and
+  // a name without an extension gets ".xlsx".
+  void exportsTheSheet_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("existing file") << "spring.xlsx" << "spring.xlsx";
+    QTest::newRow("no extension") << "spring" << "spring.xlsx";
+  }
+  void exportsTheSheet() {
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    QFile old(env().qpath("spring.xlsx"));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older file");
+    old.close();
+    dialogs().files.push_back(env().qpath(chosen));
+    QTest::mouseClick(w.findChild<QPushButton*>("btn_hide"), Qt::LeftButton);
+    QTest::mouseClick(w.findChild<QPushButton*>("btn_Export"), Qt::LeftButton);
+
+    QCOMPARE(dialogs().calls.size(), std::size_t(2));
+    QCOMPARE(dialogs().calls[0].kind, QString("save"));
+    QVERIFY(!dialogs().calls[0].confirmOverwrite);
+    QCOMPARE(dialogs().calls[1].kind, QString("message"));
+    QCOMPARE(dialogs().calls[1].caption, QString("File Saved"));
+    QCOMPARE(dialogs().calls[1].text, QString("Your file saved!"));
+    QCOMPARE(dialogs().calls[1].icon, DialogIcon::Information);
+
+    const QJsonObject dump = readBack(env().qpath(written));
+    QCOMPARE(dump["merges"].toArray(), (QJsonArray{"A2:E5", "F2:J5", "K2:O5"}));
+    QCOMPARE(dump["freeze"].toString(), QString("A2"));
+    QCOMPARE(cell(dump, "K1")["value"].toString(), QString(" Data title "));
+    QCOMPARE(cell(dump, "O1")["fill"].toString(), QString("FFC0C0C0"));
+    QVERIFY(!dump["cells"].toObject().contains("P1"));
+    QCOMPARE(cell(dump, "K2")["value"].toString(), QString("Total for\nSpring"));
+    QCOMPARE(cell(dump, "F7")["value"].toString(), QString("Volume: "));
+    QCOMPARE(cell(dump, "G7")["value"].toDouble(), 50.0);
+    QCOMPARE(cell(dump, "B8")["value"].toDouble(), 20.0);
+    QCOMPARE(cell(dump, "C8")["value"].toString(), QString(" EUR"));
+    QCOMPARE(cell(dump, "B9")["value"].toDouble(), 2000.0);
+    QCOMPARE(cell(dump, "L9")["value"].toDouble(), 2500.0);
+    const QJsonObject amount = cell(dump, "L11");
+    QCOMPARE(amount["value"].toDouble(), 750.0);
+    QVERIFY(amount["bold"].toBool() && amount["italic"].toBool());
+    const QJsonObject share = cell(dump, "L12");
+    QCOMPARE(share["value"].toDouble(), 0.3);
+    QCOMPARE(share["format"].toString(), QString("0\\ %"));
+    QVERIFY(!share["bold"].toBool() && share["italic"].toBool());
+    QCOMPARE(cell(dump, "G12")["value"].toDouble(), 0.5);
+    const QJsonObject columns = dump["columns"].toObject();
+    QVERIFY(columns["N"]["hidden"].toBool());
+    QVERIFY(!columns["L"]["hidden"].toBool());
+  }
+
+  // A file that cannot be written is reported as the error it is, never as saved; a
+  // cancelled dialog does nothing.
+  void exportFailsOrIsCancelled_data() {
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("missing folder") << "no such folder/spring.xlsx";
+    QTest::newRow("cancelled") << "";
+  }
+  void exportFailsOrIsCancelled() {
+    QFETCH(QString, chosen);
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    const QString file = chosen.isEmpty() ? QString() : env().qpath(chosen);
+    dialogs().files.push_back(file);
+    QTest::mouseClick(w.findChild<QPushButton*>("btn_Export"), Qt::LeftButton);
+
+    const auto messages = dialogs().of("message");
+    if (chosen.isEmpty()) {
+      QVERIFY(messages.empty());
+      return;
+    }
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages[0].caption, QString("Error"));
+    QVERIFY2(messages[0].text.contains(file), qPrintable(messages[0].text));
+    QVERIFY(w.isVisible());
+  }
+
+  // A scenario that cannot be read is reported, not shown as an empty one.
+  void unreadableScenario() {
+    GlobalSettings.DataBaseDir = env().path("gone.db");
+    TViewPnLForm w;
+    w.Init(1, "Spring");
+    w.show();
+    const auto messages = dialogs().of("message");
+    QCOMPARE(messages.size(), std::size_t(1));
+    QCOMPARE(messages[0].caption, QString("Error"));
+    QVERIFY(!w.Loaded);
+    QCOMPARE(w.sheet().columnCount(), 0);
+  }
+
+  void closeAsksNothing() {
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    QTest::mouseClick(w.findChild<QPushButton*>("btn_cancel"), Qt::LeftButton);
+    QVERIFY(!w.isVisible());
+    QVERIFY(dialogs().calls.empty());
+  }
+};
+
+QTEST_MAIN(TestViewPnL)
+#include "tst_viewpnl.moc"
