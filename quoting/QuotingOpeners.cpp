@@ -1,6 +1,7 @@
 #include "quoting/QuotingOpeners.h"
 
 #include "quoting/Packages.h"
+#include "quoting/editquote.h"
 #include "quoting/makequote.h"
 #include "ui/Openers.h"
 
@@ -14,6 +15,11 @@ QuotingOpeners& quotingOpeners() {
       TNewQuoteForm window(parent);
       window.FillUpValues(quoteId);
       return window.exec();
+    };
+    o.editQuote = [](QWidget* parent, qint64 quoteId) {
+      TEditQuoteForm window(parent);
+      window.Init(quoteId);
+      window.exec();
     };
     return o;
   }();
