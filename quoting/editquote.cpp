@@ -73,6 +73,16 @@ void TEditQuoteForm::load() {
   if (Loaded) return;
   Loaded = true;
   guarded([this] { LoadData(); });
+  // The cursor starts on the first value to type rather than on the title.
+  const auto& lines = calc_.lines();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int row = QuoteSheet::kFirstLineRow + static_cast<int>(i);
+    if (QuoteGridSelectEditor(row, 1)) {
+      WorksheetModel* model = ui->QuoteGrid->sheetModel();
+      ui->QuoteGrid->setCurrentIndex(model->index(model->viewRow(row), 1));
+      break;
+    }
+  }
 }
 
 // Every load refills the lines from the database: values typed since the last save are

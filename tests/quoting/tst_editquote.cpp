@@ -138,6 +138,7 @@ class TestEditQuote : public WindowTest {
     QCOMPARE(shown(w, kMaterialSum, 0), QString("Material sum"));
     QCOMPARE(values(w), kCalculatedValues);
     QCOMPARE(shown(w, kPrice, 2), QString(" EUR"));
+    QCOMPARE(grid(w)->currentIndex(), indexOf(w, QuoteSheet::kFirstLineRow + kWeight, 1));  // ready to type
     // The profit-and-loss block one row below the 14 lines: every cost element.
     QStringList block;
     for (int r = 20; r < 28; ++r) block << indexOf(w, r, 0).data().toString() + "=" + indexOf(w, r, 1).data().toString();
