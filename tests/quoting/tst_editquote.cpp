@@ -3,10 +3,8 @@
 
 #include <QApplication>
 #include <QHelpEvent>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -21,6 +19,7 @@
 #include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/WindowTest.h"
 #include "tests/quoting/model/WorkedQuote.h"
+#include "tests/quoting/model/XlsxDump.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
 
@@ -102,14 +101,6 @@ void typeWorkedValues(TEditQuoteForm& w) {
 void failSaves() {
   sql("CREATE TRIGGER NoSave BEFORE UPDATE ON Quote WHEN NEW.QuoteID=(SELECT MAX(QuoteID) FROM Quote) "
       "BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
-}
-
-QJsonObject readBack(const QString& file) {
-  QProcess python;
-  python.start(ORV_PYTHON3, {ORV_XLSX_DUMP, file});
-  if (!python.waitForFinished(60000) || python.exitCode() != 0)
-    qFatal("xlsx_dump.py failed: %s", python.readAllStandardError().constData());
-  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
 }  // namespace
@@ -445,7 +436,7 @@ class TestEditQuote : public WindowTest {
       QCOMPARE(messages[0].text, QString("Your file saved!"));
       QCOMPARE(messages[0].icon, DialogIcon::Information);
       // The price (line 13, sheet row 18) and the first amount (row 20) are numbers.
-      const QJsonObject cells = readBack(path)["cells"].toObject();
+      const QJsonObject cells = readBack(path.toStdString())["cells"].toObject();
       QCOMPARE(cells["B19"].toObject()["value"].toDouble(), 115.5);
       QCOMPARE(cells["B19"].toObject()["type"].toString(), QString("n"));
       QCOMPARE(cells["B21"].toObject()["value"].toDouble(), 25.0);
