@@ -383,6 +383,24 @@ class TestEditQuote : public WindowTest {
     QVERIFY(button(w, "btn_Save")->isEnabled());
   }
 
+  // A result beyond the range of numbers is no result: "!!!" down to the price, and the
+  // block of the last valid run stays.
+  void resultOutOfRange() {
+    const WorkedQuote q = worked();
+    TEditQuoteForm w;
+    open(w, q.quote);
+    type(w, kWeight, "1" + QString(308, '0'));  // 1e308, times the steel price 2.5
+    button(w, "btn_Calculate")->click();
+    QCOMPARE(shown(w, kMaterialSum), QString("!!!"));
+    QCOMPARE(shown(w, kMaterialSum, 3), QString("Line not ok"));
+    QCOMPARE(shown(w, kMaterialSum, 4), QString("Calculation error, check variables!"));
+    QCOMPARE(shown(w, kMachiningTotal), QString("!!!"));
+    QCOMPARE(shown(w, kPrice), QString("!!!"));
+    QCOMPARE(indexOf(w, 20, 1).data().toString(), QString("25"));
+    button(w, "btn_Save")->click();
+    QCOMPARE(stored(q.quote).at(kMaterialSum), QString());
+  }
+
   void infoColumns() {
     const WorkedQuote q = worked(false);
     TEditQuoteForm w;
