@@ -154,6 +154,7 @@ void TEditQuoteForm::markUnsaved() {
 
 void TEditQuoteForm::btn_CalculateClick() {
   guarded([this] {
+    ui->QuoteGrid->commitEntry();
     markUnsaved();
     Database db = openDatabase();
     calculate(db);
@@ -162,6 +163,7 @@ void TEditQuoteForm::btn_CalculateClick() {
 
 void TEditQuoteForm::btn_RefreshRatesClick() {
   guarded([this] {
+    ui->QuoteGrid->commitEntry();  // dropped by the reload, rather than applied after it
     markUnsaved();
     RefreshRates = true;
     LoadData();
@@ -170,6 +172,7 @@ void TEditQuoteForm::btn_RefreshRatesClick() {
 
 void TEditQuoteForm::btn_hideClick() {
   guarded([this] {
+    ui->QuoteGrid->commitEntry();
     QuoteSheet::setInfoColumnsVisible(sheet_, false);
     ui->QuoteGrid->showSheet(sheet_);
   });
@@ -177,18 +180,23 @@ void TEditQuoteForm::btn_hideClick() {
 
 void TEditQuoteForm::btn_showhiddenClick() {
   guarded([this] {
+    ui->QuoteGrid->commitEntry();
     QuoteSheet::setInfoColumnsVisible(sheet_, true);
     ui->QuoteGrid->showSheet(sheet_);
   });
 }
 
 void TEditQuoteForm::btn_ExportClick() {
-  guarded([this] { exportSheet(this, sheet_, /*confirmOverwrite=*/true); });
+  guarded([this] {
+    ui->QuoteGrid->commitEntry();
+    exportSheet(this, sheet_, /*confirmOverwrite=*/true);
+  });
 }
 
 void TEditQuoteForm::btn_SaveClick() {
   // A save that fails is reported and the window stays open with its values.
   guarded([this] {
+    ui->QuoteGrid->commitEntry();
     SaveQuote();
     done(mrOK);
   });
@@ -209,6 +217,7 @@ void TEditQuoteForm::SaveQuote() {
 }
 
 bool TEditQuoteForm::FormCloseQuery() {
+  ui->QuoteGrid->commitEntry();  // a value still being typed is unsaved too
   if (Saved) return true;
   const int answer = Dialogs().question(
       this, QStringLiteral("Save Quote"), QStringLiteral("Quote edited, but not saved. Do you want to save it now?"),

@@ -132,7 +132,8 @@ class TestEditQuote : public WindowTest {
     QCOMPARE(grid(w)->currentIndex(), indexOf(w, QuoteSheet::kFirstLineRow + kWeight, 1));  // ready to type
     // The profit-and-loss block one row below the 14 lines: every cost element.
     QStringList block;
-    for (int r = 20; r < 28; ++r) block << indexOf(w, r, 0).data().toString() + "=" + indexOf(w, r, 1).data().toString();
+    for (int r = 20; r < 28; ++r)
+      block << indexOf(w, r, 0).data().toString() + "=" + indexOf(w, r, 1).data().toString();
     QCOMPARE(block, QStringList({"Material=25", "Material %=21.65 %", "Labour=120", "Labour %=103.9 %",
                                  "Overhead=10.5", "Overhead %=9.09 %", "Freight=0", "Freight %=0 %"}));
     // Only the value cells of the manual lines take an entry.
@@ -381,6 +382,44 @@ class TestEditQuote : public WindowTest {
     QCOMPARE(shown(w, kMaterialSum, 3), QString());
     QCOMPARE(shown(w, kMaterialSum, 4), QString());
     QVERIFY(button(w, "btn_Save")->isEnabled());
+  }
+
+  // A value still in the editor when a button is clicked, or the window is closed, takes
+  // part in what follows: the click commits the editor only as the focus leaves it.
+  void entryStillInTheEditor_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("weight");       // stored afterwards
+    QTest::addColumn<QString>("materialSum");  // shown afterwards
+    QTest::newRow("Save & Close") << "btn_Save" << "7" << "25";
+    QTest::newRow("Calculate Quote") << "btn_Calculate" << "10" << "17.5";
+    QTest::newRow("Refresh Rates drops it") << "btn_RefreshRates" << "10" << "25";
+    QTest::newRow("title-bar close, Yes") << "" << "7" << "25";
+  }
+  void entryStillInTheEditor() {
+    QFETCH(QString, action);
+    QFETCH(QString, weight);
+    QFETCH(QString, materialSum);
+    const WorkedQuote q = worked();
+    TEditQuoteForm w;
+    open(w, q.quote);
+    if (action == "btn_Save") button(w, "btn_Calculate")->click();  // a change enables it
+    WorksheetView* g = grid(w);
+    const QModelIndex index = indexOf(w, QuoteSheet::kFirstLineRow + kWeight, 1);
+    g->setCurrentIndex(index);
+    g->edit(index);
+    QTest::keyClicks(g->indexWidget(index), "7");
+    if (action.isEmpty()) {
+      dialogs().answers = {mrYes};
+      w.close();
+      QCOMPARE(dialogs().of("question").size(), size_t(1));
+    } else {
+      // Press and release in one go, as a quick click arrives.
+      QTest::mouseClick(button(w, action.toLatin1().constData()), Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(stored(q.quote).at(kWeight), weight);
+    QCOMPARE(shown(w, kMaterialSum), materialSum);
+    if (action == "btn_RefreshRates") QCOMPARE(shown(w, kWeight), QString("10"));
   }
 
   // A result beyond the range of numbers is no result: "!!!" down to the price, and the
