@@ -1,6 +1,7 @@
 #include "quoting/QuotingOpeners.h"
 
 #include "quoting/Packages.h"
+#include "quoting/editquote.h"
 #include "quoting/makequote.h"
 #include "quoting/viewpnl.h"
 #include "ui/Openers.h"
@@ -19,6 +20,11 @@ QuotingOpeners& quotingOpeners() {
     o.viewPnL = [](QWidget* parent, qint64 volumeId, const QString& caption) {
       TViewPnLForm window(parent);
       window.Init(volumeId, caption);
+      window.exec();
+    };
+    o.editQuote = [](QWidget* parent, qint64 quoteId) {
+      TEditQuoteForm window(parent);
+      window.Init(quoteId);
       window.exec();
     };
     return o;

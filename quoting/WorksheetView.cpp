@@ -1,6 +1,7 @@
 #include "quoting/WorksheetView.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QFont>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -167,6 +168,16 @@ void WorksheetView::showSheet(const Worksheet& sheet) {
   for (int c = 0; c < sheet.columnCount(); ++c) setColumnWidth(c, Worksheet::pixels(sheet.columnWidth(c), digit));
   if (current.isValid() && current.row() < model_->rowCount() && current.column() < model_->columnCount())
     setCurrentIndex(model_->index(current.row(), current.column()));
+}
+
+void WorksheetView::commitEntry() {
+  if (state() == QAbstractItemView::EditingState) {
+    if (QWidget* editor = indexWidget(currentIndex())) {
+      commitData(editor);
+      closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+  }
+  QCoreApplication::sendPostedEvents(model_, QEvent::MetaCall);
 }
 
 bool WorksheetView::valueKeyPasses(QChar key, const QString& text) {

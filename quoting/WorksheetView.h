@@ -75,6 +75,12 @@ class WorksheetView : public QTableView {
 
   WorksheetModel* sheetModel() const { return model_; }
 
+  // Hands an entry that is still in the value editor, or on its way to the entry handler,
+  // to the handler now. A window calls it before a button or a close acts, so that the
+  // value typed last takes part (a click commits the editor only as the focus leaves it,
+  // and the handler runs after the click otherwise).
+  void commitEntry();
+
   // The key filter of the value editor: true when `key` may go into `text`.
   static bool valueKeyPasses(QChar key, const QString& text);
 

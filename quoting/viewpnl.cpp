@@ -1,5 +1,7 @@
 #include "quoting/viewpnl.h"
 
+#include "quoting/SheetExport.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
@@ -83,18 +85,8 @@ void TViewPnLForm::btn_showhiddenClick() {
 }
 
 void TViewPnLForm::btn_ExportClick() {
-  guarded([this] {
-    // An existing file is replaced without a question.
-    QString file = Dialogs().saveFileName(this, QStringLiteral("Export to Excel"), QString(),
-                                          QStringLiteral("Excel (*.xlsx);;All types (*.*)"),
-                                          /*confirmOverwrite=*/false);
-    if (file.isEmpty()) return;
-    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
-    // A failed write throws and is reported; only a written file is announced.
-    writeXlsx(sheet_, QFile::encodeName(file).toStdString());
-    Dialogs().message(this, QStringLiteral("File Saved"), QStringLiteral("Your file saved!"),
-                      DialogIcon::Information);
-  });
+  // An existing file is replaced without a question.
+  guarded([this] { exportSheet(this, sheet_, /*confirmOverwrite=*/false); });
 }
 
 void TViewPnLForm::btn_cancelClick() { reject(); }

@@ -25,10 +25,16 @@ class RealDialogs final : public DialogService {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
   }
   QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                       bool confirmOverwrite) override {
-    QFileDialog::Options options;
-    if (!confirmOverwrite) options |= QFileDialog::DontConfirmOverwrite;
-    return QFileDialog::getSaveFileName(parent, title, folder, filter, nullptr, options);
+                       bool confirmOverwrite, const QString& defaultSuffix) override {
+    QFileDialog dialog(parent, title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    // The dialog adds the suffix before its overwrite question, so the question is about
+    // the file that will be written.
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
   }
   bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };

@@ -30,11 +30,13 @@ class DialogService {
                        const std::vector<DialogButton>& buttons) = 0;
   // A notice with the single button "OK". An empty caption shows the application title.
   virtual void message(QWidget* parent, const QString& caption, const QString& text, DialogIcon icon) = 0;
-  // File dialogs; an empty result means cancelled.
+  // File dialogs; an empty result means cancelled. A save dialog adds `defaultSuffix`
+  // (without its dot) to a name typed without one, before it asks about overwriting.
   virtual QString openFileName(QWidget* parent, const QString& title, const QString& folder,
                                const QString& filter) = 0;
   virtual QString saveFileName(QWidget* parent, const QString& title, const QString& folder,
-                               const QString& filter, bool confirmOverwrite) = 0;
+                               const QString& filter, bool confirmOverwrite,
+                               const QString& defaultSuffix = QString()) = 0;
   // Opens an address in the user's browser; false when no browser could be started.
   virtual bool openUrl(const QUrl& url) = 0;
 };

@@ -131,6 +131,41 @@ class TestWorksheetView : public QObject {
     QCOMPARE(editor->text(), text);
   }
 
+  // commitEntry hands over what is still in the editor, or already on its way, at once.
+  void commitEntryHandsOverAtOnce_data() {
+    QTest::addColumn<bool>("editorOpen");
+    QTest::newRow("still in the editor") << true;
+    QTest::newRow("committed, not yet handed over") << false;
+  }
+  void commitEntryHandsOverAtOnce() {
+    QFETCH(bool, editorOpen);
+    test::TestEnvironment env(false);
+    Worksheet sheet = smallSheet();
+    WorksheetView view;
+    view.setEditRule([](int row, int column) { return row == 3 && column == 1; });
+    QStringList got;
+    view.setEntryHandler([&](int row, int, double v) { got << QString("%1:%2").arg(row).arg(v); });
+    view.showSheet(sheet);
+    view.resize(600, 400);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const QModelIndex index = view.model()->index(2, 1);
+    if (editorOpen) {
+      view.setCurrentIndex(index);
+      view.edit(index);
+      auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(index));
+      QVERIFY(editor);
+      editor->setText("3");
+    } else {
+      view.model()->setData(index, "3");
+    }
+    view.commitEntry();
+    QCOMPARE(got, QStringList{"3:3"});
+    QVERIFY(!view.indexWidget(index));
+    QCoreApplication::processEvents();
+    QCOMPARE(got, QStringList{"3:3"});  // once
+  }
+
   void hintComesFromTheWindow() {
     test::TestEnvironment env(false);
     Worksheet sheet = smallSheet();

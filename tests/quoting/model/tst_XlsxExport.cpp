@@ -1,9 +1,7 @@
 // The .xlsx export, read back with openpyxl (tests/quoting/model/xlsx_dump.py).
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 #include <cmath>
