@@ -12,6 +12,7 @@
 #include "app/ratetables.h"
 #include "quoting/Packages.h"
 #include "quoting/makequote.h"
+#include "quoting/packselect.h"
 
 namespace orv {
 
@@ -27,6 +28,7 @@ WindowOpeners& windowOpeners() {
     o.modelSetup = runModal<TQMSForm>;
     o.createQuote = runModal<TNewQuoteForm>;
     o.packages = runModal<TPackageForm>;
+    o.selectPackage = runModal<Tselectpack>;
     o.calcData = [](QWidget* parent) -> QWidget* { return openNonModal<TFormulaWindow>(parent); };
     o.modelTree = [](QWidget* parent, const std::vector<TQuoteErrorList>& entries) {
       TModelTree tree(parent);

@@ -2,6 +2,7 @@
 
 #include "quoting/Packages.h"
 #include "quoting/makequote.h"
+#include "quoting/packedit.h"
 #include "ui/Openers.h"
 
 namespace orv {
@@ -14,6 +15,11 @@ QuotingOpeners& quotingOpeners() {
       TNewQuoteForm window(parent);
       window.FillUpValues(quoteId);
       return window.exec();
+    };
+    o.editPackage = [](QWidget* parent, qint64 packageId) {
+      Teditpack window(parent);
+      window.Init(packageId);
+      window.exec();
     };
     return o;
   }();
