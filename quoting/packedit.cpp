@@ -53,7 +53,9 @@ Teditpack::Teditpack(QWidget* parent)
   setSaved(true);
 }
 
-Teditpack::~Teditpack() = default;
+// The view shows sheet_ by reference and is asked for it again while the dialog hides its
+// children on destruction, after sheet_ is gone.
+Teditpack::~Teditpack() { ui->QuoteGrid->sheetModel()->setSheet(nullptr); }
 
 void Teditpack::Init(qint64 packageId) {
   PackageID = packageId;
