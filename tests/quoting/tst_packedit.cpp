@@ -16,9 +16,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QPushButton>
 #include <QtTest>
 
@@ -28,6 +26,7 @@
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
 #include "tests/quoting/model/WorkedQuote.h"
+#include "tests/quoting/model/XlsxReadBack.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
 
@@ -110,14 +109,6 @@ QString storedValue(std::int64_t quote, int type) {
   return queryRows("SELECT QuoteVariableValue FROM Quote WHERE QuoteSetupID=:Q AND QuoteVarType=:T",
                    {{":Q", quote}, {":T", type}})
       .join(',');
-}
-
-QJsonObject readBack(const QString& file) {
-  QProcess python;
-  python.start(ORV_PYTHON3, {ORV_XLSX_DUMP, file});
-  if (!python.waitForFinished(60000) || python.exitCode() != 0)
-    qFatal("xlsx_dump.py failed: %s", python.readAllStandardError().constData());
-  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
 }
 
 }  // namespace
@@ -379,16 +370,15 @@ class TestPackEdit : public WindowTest {
     QCOMPARE(dialogs().calls[1].caption, QString("File Saved"));
     QCOMPARE(dialogs().calls[1].text, QString("Your file saved!"));
     QCOMPARE(dialogs().calls[1].icon, DialogIcon::Information);
-    const QJsonObject dump = readBack(file);
-    const QJsonObject cells = dump["cells"].toObject();
-    QCOMPARE(cells["A1"].toObject()["value"].toString(), QString(" Data title "));
-    QCOMPARE(cells["F1"].toObject()["value"].toString(), QString(" Data title "));
+    const QJsonObject dump = readBack(file.toStdString());
+    QCOMPARE(cell(dump, "A1")["value"].toString(), QString(" Data title "));
+    QCOMPARE(cell(dump, "F1")["value"].toString(), QString(" Data title "));
     QCOMPARE(dump["merges"].toArray(), QJsonArray({"A2:E5", "F2:J5"}));
-    QCOMPARE(cells["F2"].toObject()["value"].toString(), QString("Alpha cover\n2024-07-15"));
-    QCOMPARE(cells["B19"].toObject()["value"].toDouble(), 115.5);  // Bracket's price
-    QCOMPARE(cells["G23"].toObject()["value"].toDouble(), 12.0);   // Material of the cover
-    QCOMPARE(cells["H23"].toObject()["value"].toString(), QString(" USD"));
-    QCOMPARE(cells["C23"].toObject()["value"].toString(), QString(" EUR"));
+    QCOMPARE(cell(dump, "F2")["value"].toString(), QString("Alpha cover\n2024-07-15"));
+    QCOMPARE(cell(dump, "B19")["value"].toDouble(), 115.5);  // Bracket's price
+    QCOMPARE(cell(dump, "G23")["value"].toDouble(), 12.0);   // Material of the cover
+    QCOMPARE(cell(dump, "H23")["value"].toString(), QString(" USD"));
+    QCOMPARE(cell(dump, "C23")["value"].toString(), QString(" EUR"));
   }
 
   void aFailingExportIsNoSave_data() {

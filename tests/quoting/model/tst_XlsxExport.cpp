@@ -1,9 +1,7 @@
 // The .xlsx export, read back with openpyxl (tests/quoting/model/xlsx_dump.py).
 
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 #include <cmath>
@@ -20,22 +18,12 @@
 #include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/TestEnvironment.h"
 #include "tests/quoting/model/WorkedQuote.h"
+#include "tests/quoting/model/XlsxReadBack.h"
 
 using namespace orv;
 using namespace orv::test;
 
 namespace {
-
-// What openpyxl reads from the file.
-QJsonObject readBack(const std::string& file) {
-  QProcess python;
-  python.start(ORV_PYTHON3, {ORV_XLSX_DUMP, QString::fromStdString(file)});
-  if (!python.waitForFinished(60000) || python.exitCode() != 0)
-    qFatal("xlsx_dump.py failed: %s", python.readAllStandardError().constData());
-  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
-}
-
-QJsonObject cell(const QJsonObject& dump, const char* name) { return dump["cells"][name].toObject(); }
 
 // The worked quote after a valid run and a second run whose price failed (a weight of
 // 1e308 overflows the material), so the sheet holds numbers, "!!!" and a block.
