@@ -142,8 +142,9 @@ class TestPackEdit : public WindowTest {
     QCOMPARE(shownRow(w, 8, 5), QStringList({"Machining Total", "12", " USD"}));
     QCOMPARE(shownRow(w, kCoverPriceRow, 5), QStringList({"Price", "12", " USD"}));
     // The rows between the lines and the shared profit-and-loss row stay empty.
-    for (int row = kCoverPriceRow + 1; row < kPandLRow; ++row) QCOMPARE(shownRow(w, row, 5), QStringList({"", "", ""}));
-    for (int row = kBracketPriceRow + 1; row < kPandLRow; ++row) QCOMPARE(shownRow(w, row, 0), QStringList({"", "", ""}));
+    const QStringList empty{"", "", ""};
+    for (int row = kCoverPriceRow + 1; row < kPandLRow; ++row) QCOMPARE(shownRow(w, row, 5), empty);
+    for (int row = kBracketPriceRow + 1; row < kPandLRow; ++row) QCOMPARE(shownRow(w, row, 0), empty);
     QCOMPARE(w.PandLRow, kPandLRow);
     QCOMPARE(shownRow(w, kPandLRow, 0), QStringList({"Material", "25", " EUR"}));
     QCOMPARE(shownRow(w, kPandLRow + 1, 0), QStringList({"Material %", "21.65 %", ""}));
@@ -407,7 +408,7 @@ class TestPackEdit : public WindowTest {
   // A package without quotes: an empty sheet, nothing to edit, and the buttons do nothing
   // to the database.
   void aPackageWithoutQuotes() {
-    const Fleet f = seedFleet(false);
+    seedFleet(false);  // quotes of another package, which stay as they are
     const auto empty = ModelBuilder().package("Empty");
     const QStringList before = storedValues();
     Teditpack w;
@@ -419,7 +420,6 @@ class TestPackEdit : public WindowTest {
     button(w, "btn_Save")->click();
     QCOMPARE(storedValues(), before);
     QVERIFY(dialogs().calls.empty());
-    Q_UNUSED(f);
   }
 };
 
