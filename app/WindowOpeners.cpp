@@ -15,6 +15,7 @@
 #include "quoting/makequote.h"
 #include "quoting/copyquote.h"
 #include "quoting/selectquote.h"
+#include "quoting/packselect.h"
 
 namespace orv {
 
@@ -31,6 +32,7 @@ WindowOpeners& windowOpeners() {
     o.modelSetup = runModal<TQMSForm>;
     o.createQuote = runModal<TNewQuoteForm>;
     o.packages = runModal<TPackageForm>;
+    o.selectPackage = runModal<Tselectpack>;
     o.calcData = [](QWidget* parent) -> QWidget* { return openNonModal<TFormulaWindow>(parent); };
     o.modelTree = [](QWidget* parent, const std::vector<TQuoteErrorList>& entries) {
       TModelTree tree(parent);

@@ -3,6 +3,7 @@
 #include "quoting/Packages.h"
 #include "quoting/editquote.h"
 #include "quoting/makequote.h"
+#include "quoting/packedit.h"
 #include "quoting/viewpnl.h"
 #include "ui/Openers.h"
 
@@ -25,6 +26,11 @@ QuotingOpeners& quotingOpeners() {
     o.editQuote = [](QWidget* parent, qint64 quoteId) {
       TEditQuoteForm window(parent);
       window.Init(quoteId);
+      window.exec();
+    };
+    o.editPackage = [](QWidget* parent, qint64 packageId) {
+      Teditpack window(parent);
+      window.Init(packageId);
       window.exec();
     };
     return o;
