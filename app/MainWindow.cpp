@@ -29,8 +29,10 @@ QString currentDatabase() { return QString::fromStdString(GlobalSettings.DataBas
 TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TWMain>()) {
   initAppResources();
   ui->setupUi(this);
-  setWindowIcon(QIcon(QStringLiteral(":/orvalstrand.png")));
-  background_ = QPixmap(QStringLiteral(":/background.png"));
+  // With its size given the icon is read only when something shows it.
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/orvalstrand-64.png"), QSize(64, 64));
+  setWindowIcon(icon);
   setHelpKeyword(this, kHelpKeyword);
   qApp->installEventFilter(new HelpKeyFilter(this));
   bindMenu();
@@ -80,21 +82,7 @@ void TWMain::M_EditQuoteClick() {
 
 void TWMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  scaleBackground();
   if (!FirstActivationDone) QTimer::singleShot(0, this, [this] { load(); });
-}
-
-void TWMain::resizeEvent(QResizeEvent* event) {
-  QMainWindow::resizeEvent(event);
-  scaleBackground();
-}
-
-void TWMain::scaleBackground() {
-  if (background_.isNull()) return;
-  // Centred and scaled down proportionally, never enlarged beyond its own size.
-  const QSize room = ui->app_background->size();
-  const QSize size = background_.size().boundedTo(background_.size().scaled(room, Qt::KeepAspectRatio));
-  ui->app_background->setPixmap(background_.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void TWMain::load() {

@@ -37,7 +37,6 @@ class TWMain : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void M_EditQuoteClick();
@@ -45,10 +44,8 @@ class TWMain : public QMainWindow {
   void M_OpenDatabaseClick();
   void bindMenu();
   void updateCaption();
-  void scaleBackground();
 
   std::unique_ptr<Ui::TWMain> ui;
-  QPixmap background_;
   bool FirstActivationDone = false;
   bool checking_ = false;
   bool terminated_ = false;

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <csignal>
 #include <cstdlib>
 
@@ -33,10 +34,13 @@ int main(int argc, char* argv[]) {
   if (const QScreen* screen = window.screen())
     window.move(screen->availableGeometry().center() - window.rect().center());
   window.show();
-  // Test hook for the start-up benchmark: end once the first show's work has run.
+  // Test hook for the start-up benchmark: end once the first show's work has run and the
+  // window is painted.
   if (qEnvironmentVariableIsSet("ORV_QUIT_AFTER_FIRST_SHOW"))
     QTimer::singleShot(0, &app, [&window] {
       window.load();
+      while (!window.windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+      window.repaint();
       QCoreApplication::quit();
     });
   return app.exec();
