@@ -23,10 +23,7 @@ TEditQuoteForm::TEditQuoteForm(QWidget* parent)
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
   setHelpKeyword(this, kHelpKeyword);
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  withoutDefaultButtons(this);
   ui->btn_Save->setEnabled(false);
 
   WorksheetView* grid = ui->QuoteGrid;

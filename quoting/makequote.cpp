@@ -34,10 +34,7 @@ TNewQuoteForm::TNewQuoteForm(QWidget* parent)
   ui->setupUi(this);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setHelpKeyword(this, kHelpKeyword);
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  withoutDefaultButtons(this);
   ui->QuoteDate->setDate(QDate::currentDate());
   keepToCalendar(ui->QuoteDate);
 

@@ -36,10 +36,7 @@ Teditpack::Teditpack(QWidget* parent)
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setHelpKeyword(this, kHelpKeyword);
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  withoutDefaultButtons(this);
 
   ui->QuoteGrid->setEditRule([this](int row, int column) { return isEditable(row, column); });
   ui->QuoteGrid->setEntryHandler([this](int row, int column, double value) { enterValue(row, column, value); });

@@ -25,10 +25,7 @@ TViewPnLForm::TViewPnLForm(QWidget* parent)
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setHelpKeyword(this, kHelpKeyword);
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  withoutDefaultButtons(this);
   // Nothing in the view can be edited: the grid has no edit rule.
   ui->QuoteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
 

@@ -51,10 +51,7 @@ void BaseDataList::setUp(const BaseDataWidgets& widgets, BaseDataSetup setup) {
 
 void BaseDataList::setUpButtons() {
   // Only the Close button named as default may react to Enter.
-  for (QPushButton* b : findChildren<QPushButton*>()) {
-    b->setAutoDefault(false);
-    b->setDefault(false);
-  }
+  withoutDefaultButtons(this);
   if (setup_.closeIsDefaultAndCancel) w_.close->setDefault(true);
 
   connect(w_.add, &QPushButton::clicked, this, [this] { btn_addClick(); });

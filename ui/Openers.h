@@ -7,6 +7,7 @@
 
 #include <QScreen>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QWidget>
 
 namespace orv {
@@ -35,6 +36,16 @@ W* openNonModal(QWidget* parent, Args&&... args) {
   window->setWindowFlag(Qt::Window);
   window->show();
   return window;
+}
+
+// Enter presses no button of the window: every push button loses the default role that
+// Qt dialogs would otherwise give the focused one. A window that names a default button
+// sets it afterwards.
+inline void withoutDefaultButtons(QWidget* window) {
+  for (QPushButton* b : window->findChildren<QPushButton*>()) {
+    b->setAutoDefault(false);
+    b->setDefault(false);
+  }
 }
 
 // A dialog of fixed size gets a title bar with only the close button: nothing to
