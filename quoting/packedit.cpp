@@ -25,7 +25,7 @@ namespace orv {
 namespace {
 
 bool hasPriceLine(const std::vector<TQRecord>& lines) {
-  return std::any_of(lines.begin(), lines.end(), [](const TQRecord& l) { return l.QuoteVarType == 5; });
+  return std::any_of(lines.begin(), lines.end(), [](const TQRecord& l) { return l.QuoteVarType == QuoteLineType::Price; });
 }
 
 }  // namespace

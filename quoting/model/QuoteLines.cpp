@@ -28,12 +28,12 @@ TQRecord lineOf(const Row& r) {
   line.QuoteCEID = r.integer("QuoteCEID");
   line.QuoteVariable = r.integer("QuoteVariable");
   line.QuoteVariableName = r.text("QuoteVariableName");
-  line.QuoteVarType = static_cast<std::int32_t>(r.integer("QuoteVarType"));
+  line.QuoteVarType = quoteLineTypeOf(r.integer("QuoteVarType"));
   line.QuoteAdder = r.integer("QuoteAdder") != 0;
   line.Formula = r.text("ModelWCFormula");
   line.HasValue = line.LineOk = !r.isNull("QuoteVariableValue");
   line.Value = r.real("QuoteVariableValue");
-  if (line.QuoteVarType == -1) line.Note = LineNote::WrongVariableType;
+  if (line.QuoteVarType == QuoteLineType::UnknownVariable) line.Note = LineNote::WrongVariableType;
   return line;
 }
 
@@ -55,7 +55,7 @@ std::optional<LoadedQuote> loadQuote(Database& db, std::int64_t quoteId, bool re
   for (const Row& r : rows) {
     if (r.isNull("QuoteID")) continue;  // the header has no lines
     TQRecord line = lineOf(r);
-    if (line.QuoteVarType == 0) {
+    if (line.QuoteVarType == QuoteLineType::RateInput) {
       if (line.HasValue) quote.RatesFromSave = true;
       if (!line.HasValue || refreshRates) {
         auto [it, added] = rates.try_emplace(line.QuoteVariable);

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "core/QuoteLineType.h"
+
 namespace orv {
 
 class Database;
@@ -42,7 +44,7 @@ struct TQRecord {
   std::int64_t QuoteVariable = 0;    // the line's variable; the rate lookup key of rate lines
   std::string QuoteVariableName;     // shown, and matched by the formulas' variable names
   double Value = 0;                  // meaningful only when HasValue
-  std::int32_t QuoteVarType = 0;     // -1, 0, 1 inputs; 3 result; 4 center total; 5 price
+  QuoteLineType QuoteVarType = QuoteLineType::RateInput;
   bool QuoteAdder = false;           // a result that counts into its center's total
   bool LineOk = false;
   std::string Formula;               // result lines: the model position's formula

@@ -71,14 +71,14 @@ class TestQuoteLines : public QObject {
 
     const TQRecord& weight = q.Lines[kWeight];
     QCOMPARE(weight.QuoteVariableName, std::string("Weight"));
-    QCOMPARE(weight.QuoteVarType, 1);
+    QCOMPARE(weight.QuoteVarType, QuoteLineType::ManualInput);
     QCOMPARE(weight.QuoteWCID, w.machining);
     QVERIFY(weight.HasValue && weight.LineOk);
     QCOMPARE(weight.Value, 10.0);
     QCOMPARE(weight.Formula, std::string());
 
     const TQRecord& material = q.Lines[kMaterialSum];
-    QCOMPARE(material.QuoteVarType, 3);
+    QCOMPARE(material.QuoteVarType, QuoteLineType::Result);
     QCOMPARE(material.Formula, std::string("[Weight]*[Steel price]"));
     QVERIFY(!material.HasValue && !material.LineOk);
     QVERIFY(material.QuoteAdder);
@@ -171,7 +171,7 @@ class TestQuoteLines : public QObject {
   void unknownVariable() {
     OnePosition ghost("2024-01-01", "[Ghost]*2");
     const LoadedQuote q = loadOrThrow(ghost.b.db(), ghost.quote);
-    QCOMPARE(q.Lines[0].QuoteVarType, -1);
+    QCOMPARE(q.Lines[0].QuoteVarType, QuoteLineType::UnknownVariable);
     QCOMPARE(q.Lines[0].Note, LineNote::WrongVariableType);
   }
 
