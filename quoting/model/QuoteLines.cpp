@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "core/Globals.h"
 #include "core/RateTable.h"
 
@@ -70,11 +71,20 @@ std::optional<LoadedQuote> loadQuote(Database& db, std::int64_t quoteId, bool re
   return quote;
 }
 
-void saveQuoteValues(Database& db, const std::vector<TQRecord>& lines) {
+void saveQuoteValues(Database& db, const QuoteHeader& quote, const std::vector<TQRecord>& lines) {
   Transaction t(db);
-  Statement update = db.prepare("UPDATE Quote SET QuoteVariableValue=:VarValue WHERE QuoteID=:QuoteID");
-  for (const TQRecord& line : lines)
-    update.bind(":VarValue", line.HasValue ? Value(line.Value) : Value()).bind(":QuoteID", line.QuoteID).exec();
+  Statement update = db.prepare(
+      "UPDATE Quote SET QuoteVariableValue=:VarValue WHERE QuoteID=:QuoteID AND QuoteSetupID=:QuoteSetupID");
+  for (const TQRecord& line : lines) {
+    const int changed = update.bind(":VarValue", line.HasValue ? Value(line.Value) : Value())
+                            .bind(":QuoteID", line.QuoteID)
+                            .bind(":QuoteSetupID", quote.QSID)
+                            .exec();
+    if (changed != 1)
+      throw DbError("The quote \"" + visibleText(quote.Name) +
+                    "\" was not saved: some of its lines are no longer in the database file (deleted, or the "
+                    "file was replaced). Nothing was saved.");
+  }
   t.commit();
 }
 

@@ -304,7 +304,7 @@ class TestQuoteCalculation : public QObject {
     WorkedWorld world("2024-03-15");
     Database& db = world.b.db();
     const CalculatedQuote c = loadAndCalculate(db, world.w.quote);
-    saveQuoteValues(db, c.calc.lines());
+    saveQuoteValues(db, c.header, c.calc.lines());
 
     db.exec("UPDATE QuoteSetup SET QS_Date='2023-12-31' WHERE QS_ID=:Q", {{":Q", world.w.quote}});
     const CalculatedQuote refreshed = loadAndCalculate(db, world.w.quote, true);
