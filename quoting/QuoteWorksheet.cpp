@@ -9,9 +9,9 @@
 #include "core/Globals.h"
 #include "quoting/SheetExport.h"
 #include "quoting/WorksheetView.h"
-#include "quoting/model/QuoteSheet.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
+#include "ui/Help.h"
 #include "ui/ModalResult.h"
 #include "ui/Openers.h"
 
@@ -30,8 +30,9 @@ QuoteWorksheet::QuoteWorksheet(QWidget* parent, const WorksheetRules& rules)
 
 QuoteWorksheet::~QuoteWorksheet() = default;
 
-void QuoteWorksheet::setUp(const WorksheetWidgets& widgets) {
+void QuoteWorksheet::setUp(const WorksheetWidgets& widgets, const char* helpKeyword) {
   widgets_ = widgets;
+  setHelpKeyword(this, helpKeyword);
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   setWindowFlag(Qt::WindowMinMaxButtonsHint, true);
   withoutDefaultButtons(this);

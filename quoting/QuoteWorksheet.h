@@ -24,6 +24,7 @@
 
 #include "quoting/model/QuoteCalculation.h"
 #include "quoting/model/QuoteLines.h"
+#include "quoting/model/QuoteSheet.h"
 #include "quoting/model/Worksheet.h"
 
 class QPushButton;
@@ -45,16 +46,24 @@ struct WorksheetWidgets {
   QPushButton* btn_cancel = nullptr;
 };
 
+// The worksheet's widgets of a form that names them so.
+template <class Form>
+WorksheetWidgets worksheetWidgets(Form& ui) {
+  return {ui.QuoteGrid, ui.btn_Calculate, ui.btn_RefreshRates, ui.btn_hide,
+          ui.btn_showhidden, ui.btn_Export, ui.btn_Save, ui.btn_cancel};
+}
+
 // When the profit-and-loss blocks are written after a calculation.
 enum class PandLRule {
   WhenItsPriceIsValid,    // a quote's block, when its price line came out valid
   UnlessAPriceIsInvalid,  // every block, unless some quote's price line came out invalid
 };
 
-// What the one-quote and the package worksheet do differently.
+// What the one-quote and the package worksheet do differently; the defaults are the
+// one-quote worksheet's.
 struct WorksheetRules {
   // The first profit-and-loss row, from the number of lines of the longest quote.
-  int (*PandLRowFor)(std::size_t longestQuote) = nullptr;
+  int (*PandLRowFor)(std::size_t longestQuote) = QuoteSheet::pandlRowBelow;
   PandLRule PandL = PandLRule::WhenItsPriceIsValid;
   // After a load every column is fitted to its texts; otherwise each block's name and
   // info columns are, and its value and currency columns keep their width.
@@ -110,8 +119,9 @@ class QuoteWorksheet : public QDialog {
  protected:
   QuoteWorksheet(QWidget* parent, const WorksheetRules& rules);
 
-  // Takes the form's widgets and wires them; called once by the window's constructor.
-  void setUp(const WorksheetWidgets& widgets);
+  // Takes the form's widgets and wires them, and sets the window's help keyword; called
+  // once by the window's constructor.
+  void setUp(const WorksheetWidgets& widgets, const char* helpKeyword);
   // The quotes of the blocks, in order. Nothing is loaded yet; the sheet counts as saved.
   void setQuotes(std::vector<qint64> quoteIds);
   // Runs after the first load, for what a window does once its quotes stand.

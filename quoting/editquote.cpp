@@ -1,24 +1,15 @@
 #include "quoting/editquote.h"
 
 #include "quoting/WorksheetView.h"
-#include "quoting/model/QuoteSheet.h"
 #include "ui/Dialogs.h"
-#include "ui/Help.h"
 #include "ui_editquote.h"
 
 namespace orv {
 
 TEditQuoteForm::TEditQuoteForm(QWidget* parent)
-    : QuoteWorksheet(parent, {.PandLRowFor = QuoteSheet::pandlRowBelow,
-                              .PandL = PandLRule::WhenItsPriceIsValid,
-                              .FitEveryColumn = false,
-                              .CalculateTwiceOnOpen = false,
-                              .ConfirmOverwrite = true}),
-      ui(std::make_unique<Ui::TEditQuoteForm>()) {
+    : QuoteWorksheet(parent, WorksheetRules{}), ui(std::make_unique<Ui::TEditQuoteForm>()) {
   ui->setupUi(this);
-  setHelpKeyword(this, kHelpKeyword);
-  setUp({ui->QuoteGrid, ui->btn_Calculate, ui->btn_RefreshRates, ui->btn_hide, ui->btn_showhidden, ui->btn_Export,
-         ui->btn_Save, ui->btn_cancel});
+  setUp(worksheetWidgets(*ui), kHelpKeyword);
 }
 
 TEditQuoteForm::~TEditQuoteForm() = default;

@@ -3,9 +3,7 @@
 #include "core/Database.h"
 #include "quoting/WorksheetView.h"
 #include "quoting/model/PackageQuotes.h"
-#include "quoting/model/QuoteSheet.h"
 #include "ui/ErrorReport.h"
-#include "ui/Help.h"
 #include "ui_packedit.h"
 
 namespace orv {
@@ -18,9 +16,7 @@ Teditpack::Teditpack(QWidget* parent)
                               .ConfirmOverwrite = false}),
       ui(std::make_unique<Ui::Teditpack>()) {
   ui->setupUi(this);
-  setHelpKeyword(this, kHelpKeyword);
-  setUp({ui->QuoteGrid, ui->btn_Calculate, ui->btn_RefreshRates, ui->btn_hide, ui->btn_showhidden, ui->btn_Export,
-         ui->btn_Save, ui->btn_cancel});
+  setUp(worksheetWidgets(*ui), kHelpKeyword);
 }
 
 Teditpack::~Teditpack() = default;

@@ -31,6 +31,7 @@
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
 #include "tests/fixtures/XlsxReadBack.h"
+#include "tests/quoting/WorksheetDriver.h"
 #include "tests/quoting/model/WorkedQuote.h"
 #include "ui/ModalResult.h"
 
@@ -113,60 +114,9 @@ std::unique_ptr<QuoteWorksheet> open(const Fleet& f) {
   return w;
 }
 
-WorksheetView* grid(QuoteWorksheet& w) { return w.findChild<WorksheetView*>("QuoteGrid"); }
-
-QModelIndex indexOf(QuoteWorksheet& w, int sheetRow, int column) {
-  WorksheetView* g = grid(w);
-  return g->model()->index(g->sheetModel()->viewRow(sheetRow), column);
-}
-
-// What the screen shows in a column of a line's row of the first block.
-QString shown(QuoteWorksheet& w, int line, int column = 1) {
-  return indexOf(w, QuoteSheet::kFirstLineRow + line, column).data().toString();
-}
-
-// Opens the editor on a line's value cell and types `keys`, leaving the editor open.
-void startTyping(QuoteWorksheet& w, int line, const QString& keys) {
-  WorksheetView* g = grid(w);
-  const QModelIndex index = indexOf(w, QuoteSheet::kFirstLineRow + line, 1);
-  g->setCurrentIndex(index);
-  g->edit(index);
-  auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(index));
-  QVERIFY(editor);
-  editor->selectAll();
-  QTest::keyClick(editor, Qt::Key_Backspace);
-  QTest::keyClicks(editor, keys);
-}
-
-// Types into a line's value cell as a user does; `end` (Return or Tab) commits the entry.
-void type(QuoteWorksheet& w, int line, const QString& keys, Qt::Key end = Qt::Key_Return) {
-  startTyping(w, line, keys);
-  WorksheetView* g = grid(w);
-  const QModelIndex index = indexOf(w, QuoteSheet::kFirstLineRow + line, 1);
-  QTest::keyClick(g->indexWidget(index), end);
-  // The editor hands its text over after the key, and the entry reaches the window after
-  // that.
-  QTRY_VERIFY(!g->indexWidget(index));
-  QCoreApplication::processEvents();
-}
-
-// The stored values of a quote's lines in line order, NULL as "".
-QStringList stored(qint64 quote) {
-  return queryRows("SELECT QuoteVariableValue FROM Quote WHERE QuoteSetupID=:Q ORDER BY QuoteOrder", {{":Q", quote}});
-}
 QString storedWeight(const Fleet& f) { return stored(f.worked.quote).at(kWeight); }
 // Every line of the file, with its quote and value.
 QStringList everyLine() { return queryRows("SELECT QuoteID, QuoteSetupID, QuoteVariableValue FROM Quote ORDER BY 1"); }
-
-// The worked quote calculated from its stored manual values.
-const QStringList kCalculatedValues = {"10", "2.5", "25", "2", "40", "80", "105",
-                                       "0.1", "10.5", "1", "40", "40", "10.5", "115.5"};
-
-QStringList values(QuoteWorksheet& w) {
-  QStringList out;
-  for (int i = 0; i < kWorkedLines; ++i) out << shown(w, i);
-  return out;
-}
 
 }  // namespace
 

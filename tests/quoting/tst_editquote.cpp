@@ -17,6 +17,7 @@
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/WindowTest.h"
+#include "tests/quoting/WorksheetDriver.h"
 #include "tests/quoting/model/WorkedQuote.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
@@ -32,8 +33,6 @@ WorkedQuote worked(bool manualValues = true) {
   return seedWorkedQuote(b, "2024-03-01", manualValues);
 }
 
-WorksheetView* grid(TEditQuoteForm& w) { return w.findChild<WorksheetView*>("QuoteGrid"); }
-
 // Init, show and the load on the first show, as the opener does it.
 void open(TEditQuoteForm& w, qint64 quote) {
   w.Init(quote);
@@ -41,51 +40,6 @@ void open(TEditQuoteForm& w, qint64 quote) {
   QVERIFY(QTest::qWaitForWindowExposed(&w));
   QTRY_VERIFY(w.Loaded);
 }
-
-QModelIndex indexOf(TEditQuoteForm& w, int sheetRow, int column) {
-  WorksheetView* g = grid(w);
-  return g->model()->index(g->sheetModel()->viewRow(sheetRow), column);
-}
-
-// What the screen shows in a column of a line's row.
-QString shown(TEditQuoteForm& w, int line, int column = 1) {
-  return indexOf(w, QuoteSheet::kFirstLineRow + line, column).data().toString();
-}
-
-// The value column of every line.
-QStringList values(TEditQuoteForm& w) {
-  QStringList out;
-  for (int i = 0; i < kWorkedLines; ++i) out << shown(w, i);
-  return out;
-}
-
-// Types into a line's value cell as a user does: the editor opens on the cell, takes the
-// keys, and `end` (Return or Tab) commits the entry.
-void type(TEditQuoteForm& w, int line, const QString& keys, Qt::Key end = Qt::Key_Return) {
-  WorksheetView* g = grid(w);
-  const QModelIndex index = indexOf(w, QuoteSheet::kFirstLineRow + line, 1);
-  g->setCurrentIndex(index);
-  g->edit(index);
-  auto* editor = qobject_cast<QLineEdit*>(g->indexWidget(index));
-  QVERIFY(editor);
-  editor->selectAll();
-  QTest::keyClick(editor, Qt::Key_Backspace);
-  QTest::keyClicks(editor, keys);
-  QTest::keyClick(editor, end);
-  // The editor hands its text over after the key, and the entry reaches the window after
-  // that.
-  QTRY_VERIFY(!g->indexWidget(index));
-  QCoreApplication::processEvents();
-}
-
-// The stored values of the quote's lines in line order, NULL as "".
-QStringList stored(qint64 quote) {
-  return queryRows("SELECT QuoteVariableValue FROM Quote WHERE QuoteSetupID=:Q ORDER BY QuoteOrder", {{":Q", quote}});
-}
-
-// The worked quote calculated from its stored manual values, as stored by a save.
-const QStringList kCalculatedValues = {"10", "2.5", "25", "2", "40", "80", "105",
-                                       "0.1", "10.5", "1", "40", "40", "10.5", "115.5"};
 
 void typeWorkedValues(TEditQuoteForm& w) {
   type(w, kWeight, "10");
