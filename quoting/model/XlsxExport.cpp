@@ -105,7 +105,7 @@ class Writer {
     errno = 0;
     const lxw_error closed = workbook_close(workbook_.release());
     const int error = errno;
-    if (closed != LXW_NO_ERROR && isSystemFailure(closed) && error != 0)
+    if (isSystemFailure(closed) && error != 0)
       throw std::system_error(error, std::generic_category());
     check(closed);
   }
