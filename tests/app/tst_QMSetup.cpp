@@ -23,28 +23,8 @@ using namespace orv::test;
 
 namespace {
 
-// The structure as "A(x,y) B()": centers by ModelSWCOrder, positions by ModelWCOrder;
-// "order broken" unless both orders are exactly 1..n.
-QString structure(qint64 model) {
-  Database db = GlobalSettings.openDatabase();
-  QStringList centers;
-  std::int64_t expected = 1;
-  for (const Row& c : db.query("SELECT * FROM QuoteModelSetup LEFT JOIN WC ON ModelSWCID=WC_ID "
-                               "WHERE ModelSModelID=:m ORDER BY ModelSWCOrder, ModelSID",
-                               {{":m", model}})) {
-    if (c.integer("ModelSWCOrder") != expected++) return "order broken";
-    QStringList positions;
-    std::int64_t next = 1;
-    for (const Row& p : db.query("SELECT * FROM ModelWC LEFT JOIN CostElement ON ModelWCCostElement=CostElementID "
-                                 "WHERE ModelWCModelID=:m AND ModelWCWCID=:c ORDER BY ModelWCOrder, ModelWCID",
-                                 {{":m", model}, {":c", c.integer("ModelSWCID")}})) {
-      if (p.integer("ModelWCOrder") != next++) return "order broken";
-      positions << QString::fromStdString(p.text("CostElementName"));
-    }
-    centers << QString::fromStdString(c.text("WC_Name")) + "(" + positions.join(',') + ")";
-  }
-  return centers.join(' ');
-}
+// The stored structure as "A(x,y) B()" (see ModelBuilder::structure).
+QString structure(qint64 model) { return QString::fromStdString(ModelBuilder().structure(model)); }
 
 QTreeWidget* tree(QWidget& w) { return w.findChild<QTreeWidget*>("ModTree"); }
 QListWidget* list(QWidget& w, const char* name) { return w.findChild<QListWidget*>(name); }

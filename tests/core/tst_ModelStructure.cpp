@@ -37,28 +37,7 @@ struct Fixture {
     m.position(other, id["A"], id["x"], "1");
   }
 
-  // The structure as "A(x,y) B()": centers by ModelSWCOrder, positions by ModelWCOrder;
-  // "order broken" unless both orders are exactly 1..n.
-  QString structure(std::int64_t of) {
-    QStringList centers;
-    std::int64_t expected = 1;
-    for (const Row& c : m.db().query("SELECT * FROM QuoteModelSetup LEFT JOIN WC ON ModelSWCID=WC_ID "
-                                     "WHERE ModelSModelID=:m ORDER BY ModelSWCOrder, ModelSID",
-                                     {{":m", of}})) {
-      if (c.integer("ModelSWCOrder") != expected++) return "order broken";
-      QStringList positions;
-      std::int64_t next = 1;
-      for (const Row& p : m.db().query(
-               "SELECT * FROM ModelWC LEFT JOIN CostElement ON ModelWCCostElement=CostElementID "
-               "WHERE ModelWCModelID=:m AND ModelWCWCID=:c ORDER BY ModelWCOrder, ModelWCID",
-               {{":m", of}, {":c", c.integer("ModelSWCID")}})) {
-        if (p.integer("ModelWCOrder") != next++) return "order broken";
-        positions << QString::fromStdString(p.text("CostElementName"));
-      }
-      centers << QString::fromStdString(c.text("WC_Name")) + "(" + positions.join(',') + ")";
-    }
-    return centers.join(' ');
-  }
+  QString structure(std::int64_t of) { return QString::fromStdString(m.structure(of)); }
 
   // Runs one write on model M, as the window would for the tree item `item`: "root", a
   // center "A" or a position "A/y" (places as the seeded structure has them).
