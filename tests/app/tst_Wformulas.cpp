@@ -779,7 +779,16 @@ class TestFormulaWindow : public test::WindowTest {
     e.w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e.w));
     e.open("Machining", "Material");
-    e.memo->setFocus();
+    // Tab goes down the choices, through each name and its description on the way.
+    e.centers->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 7; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{"SumCenter", "SumCenterDescription", "DBCostElement", "isAdder", "SumElement",
+                                  "SumElementDescription", "CalcString"}));
+    // The memo takes no Tab: it moves on.
     QTest::keyClick(e.memo, Qt::Key_Tab);
     QCOMPARE(e.memo->toPlainText(), QString("[Weight]*[Steel price]"));
     QVERIFY(!e.memo->hasFocus());
