@@ -9,9 +9,9 @@
 // the window's entry handler as typed text, and the window updates its model and writes
 // the sheet again. The hint over a row comes from the window's hint source.
 //
-// The value editor takes digits, "-" and the locale's decimal separator (either decimal
-// mark types it, and it is dropped when the text has one already); an entry that is not
-// a finite number in the locale format is dropped and the cell shows its old text again.
+// The value editor takes digits, "-" and the locale's decimal separator once, under the
+// decimal mark rules of ui/NumberKeys; an entry that is not a finite number in the locale
+// format is dropped and the cell shows its old text again.
 
 #include <QAbstractTableModel>
 #include <QTableView>
