@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
-#include <cmath>
-#include <optional>
 #include <string>
 
 #include "core/Database.h"
@@ -27,14 +25,6 @@
 
 namespace orv {
 namespace {
-
-// A rate value: a finite number in the locale format. Infinity and NaN are no rates
-// (SQLite would store NaN as Null).
-std::optional<double> rateNumber(const QString& text) {
-  const auto v = tryParseNumber(text.toStdString());
-  if (!v || !std::isfinite(*v)) return std::nullopt;
-  return v;
-}
 
 constexpr int kNameColumnMaxWidth = 360;
 
@@ -166,7 +156,7 @@ void TRateForm::RateValueChange(const QString& text) {
     LastValidValue = text;
     ui->btn_SaveValue->setEnabled(isAsciiDigit(c));
   } else if (text.size() > 1) {
-    if (rateNumber(text)) {
+    if (tryParseFiniteNumber(text.toStdString())) {
       LastValidValue = text;
       ui->btn_SaveValue->setEnabled(true);
     } else if (text != LastValidValue) {
@@ -179,7 +169,7 @@ void TRateForm::btn_SaveValueClick() {
   if (SelectedRate < 0 || SelectedRate >= int(Rates.size())) return;
   const TRateData r = Rates[size_t(SelectedRate)];
   const QString typed = ui->RateValue->text();
-  const auto v = rateNumber(typed);
+  const auto v = tryParseFiniteNumber(typed.toStdString());
   if (!v) throw ConvertError("\"" + typed.toStdString() + "\" is an invalid float");
   {
     Database db(databasePath_);

@@ -204,6 +204,12 @@ std::optional<double> tryParseNumber(std::string_view text) {
   return readDecimal(plain);
 }
 
+std::optional<double> tryParseFiniteNumber(std::string_view text) {
+  const auto v = tryParseNumber(text);
+  if (!v || !std::isfinite(*v)) return std::nullopt;
+  return v;
+}
+
 double parseNumber(std::string_view text) {
   if (auto v = tryParseNumber(text)) return *v;
   throw ConvertError("\"" + visibleText(text) + "\" is an invalid float");

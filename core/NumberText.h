@@ -26,6 +26,9 @@ std::string formatNumber(double value);
 // infinity, one below it as zero. parseNumber throws ConvertError naming the text.
 double parseNumber(std::string_view text);
 std::optional<double> tryParseNumber(std::string_view text);
+// A number a user types or pastes: read as tryParseNumber does, and refused unless it is
+// finite ("Nan", "Inf" and a decimal beyond the double range are no values to store).
+std::optional<double> tryParseFiniteNumber(std::string_view text);
 
 // Display formats of the worksheets: amounts "0.####" (with `decimals` 2: "0.##", the
 // scenario view's volumes and revenues), shares "0.##" + " %".

@@ -125,7 +125,7 @@ Qt::ItemFlags WorksheetModel::flags(const QModelIndex& index) const {
 bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::EditRole || !index.isValid() || !entryHandler_) return false;
   const QString text = value.toString();
-  const auto number = tryParseNumber(text.toStdString());
+  const auto number = tryParseFiniteNumber(text.toStdString());
   if (text.isEmpty() || !number) return false;  // the cell shows its old text again
   // The window rewrites the sheet and shows it again, which resets this model: that must
   // not happen while the editor is still handing its text over.

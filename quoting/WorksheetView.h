@@ -9,9 +9,9 @@
 // the window's entry handler as typed text, and the window updates its model and writes
 // the sheet again. The hint over a row comes from the window's hint source.
 //
-// The value editor takes digits, "-" and the locale's decimal separator (either decimal
-// mark types it, and it is dropped when the text has one already); an entry that is not
-// a number in the locale format is dropped and the cell shows its old text again.
+// The value editor takes digits, "-" and the locale's decimal separator once, under the
+// decimal mark rules of ui/NumberKeys; an entry that is not a finite number in the locale
+// format is dropped and the cell shows its old text again.
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -24,7 +24,7 @@ namespace orv {
 
 // Sheet rows and columns of a WorksheetView, as the window's rules take them.
 using EditRule = std::function<bool(int sheetRow, int column)>;
-// A committed entry that is a number in the locale format.
+// A committed entry that is a finite number in the locale format.
 using EntryHandler = std::function<void(int sheetRow, int column, double value)>;
 // The hint over a cell; none leaves the hint as it was.
 using HintSource = std::function<std::optional<QString>(int sheetRow, int column)>;

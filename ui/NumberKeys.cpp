@@ -10,6 +10,47 @@ namespace {
 
 bool isDecimalMark(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); }
 
+// Set on an edit while the separator in its text was typed as the other decimal mark.
+constexpr char kTypedAsOtherMark[] = "orvSeparatorTypedAsOtherMark";
+constexpr char kMarkWatched[] = "orvSeparatorMarkWatched";
+
+bool separatorTypedAsOtherMark(const QLineEdit& edit) {
+  return edit.property(kTypedAsOtherMark).toBool() && edit.text().contains(separatorChar());
+}
+
+// Remembers how the separator about to be typed was typed; forgotten as soon as the text
+// holds no separator, so a separator pasted later is not taken for a typed one.
+void rememberMark(QLineEdit& edit, bool otherMark) {
+  edit.setProperty(kTypedAsOtherMark, otherMark);
+  if (edit.property(kMarkWatched).toBool()) return;
+  edit.setProperty(kMarkWatched, true);
+  QObject::connect(&edit, &QLineEdit::textChanged, &edit, [e = &edit](const QString& text) {
+    if (!text.contains(separatorChar())) e->setProperty(kTypedAsOtherMark, false);
+  });
+}
+
+// Removes the separator from the text, keeping the caret where it stands among the rest.
+void removeSeparator(QLineEdit& edit) {
+  const int at = int(edit.text().indexOf(separatorChar()));
+  const int caret = edit.cursorPosition();
+  edit.setSelection(at, 1);
+  edit.del();
+  edit.setCursorPosition(caret > at ? caret - 1 : caret);
+}
+
+// A decimal mark typed into `edit`. A mark typed after a separator that was typed as the
+// other mark shows that one to have been a grouping mark ("12,345.6" in a point locale):
+// it goes, and this one is the separator.
+bool typeDecimalMark(QLineEdit& edit, QChar mark, const std::function<bool(QChar)>& passes) {
+  if (!edit.hasSelectedText() && separatorTypedAsOtherMark(edit)) removeSeparator(edit);
+  if (!passes(separatorChar())) return true;
+  const bool otherMark = mark != separatorChar();
+  rememberMark(edit, otherMark);
+  if (!otherMark) return false;  // the edit types it
+  edit.insert(QString(separatorChar()));
+  return true;
+}
+
 }  // namespace
 
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
@@ -31,10 +72,7 @@ bool filterNumberKey(QLineEdit& edit, const QKeyEvent& event, const std::functio
   if (text.isEmpty()) return false;  // caret and deletion keys type nothing
   const QChar first = text.front();
   if (first != QChar(8) && (first.unicode() < 0x20 || first.unicode() == 0x7f)) return false;  // Tab, Enter, ...
-  if (text.size() == 1 && isDecimalMark(first) && first != separatorChar()) {
-    if (passes(separatorChar())) edit.insert(QString(separatorChar()));
-    return true;
-  }
+  if (text.size() == 1 && isDecimalMark(first)) return typeDecimalMark(edit, first, passes);
   for (QChar c : text)
     if (!passes(c)) return true;
   return false;

@@ -114,7 +114,19 @@ void QuoteCalculation::setResult(TQRecord& line, double value, bool ok) {
   line.Note = ok ? LineNote::None : LineNote::CalculationError;
 }
 
+bool QuoteCalculation::hasValidShape(const std::string& formula) {
+  auto [it, added] = shapeOk_.try_emplace(formula, false);
+  if (added) it->second = TFormulaDecode(formula).CheckFormula();
+  return it->second;
+}
+
 void QuoteCalculation::calculateResult(std::size_t i) {
+  // The shape is the formula's own: filled-in numbers can glue to a neighbouring token
+  // («2[a]» would read as 212.5), so it is checked before they are.
+  if (!hasValidShape(lines_[i].Formula)) {
+    setResult(lines_[i], 0.0, false);
+    return;
+  }
   const ValuedFormula valued = MakeValuedFormula(lines_[i].Formula, i);
   if (valued.Error) return;  // a variable without value: the line keeps its state
   const std::optional<double> value = evaluate(valued.Text);

@@ -6,8 +6,9 @@
 // every variable replaced by the value of the line of that name (input lines of its own
 // center, result, total and price lines of any center), the formula engine evaluates the
 // number-only text, and the line becomes valid with the result or invalid
-// (LineNote::CalculationError). A line with a variable that has no value is left as it
-// was, so a stored result survives a missing input. A center total adds the included
+// (LineNote::CalculationError). A formula of invalid shape makes the line invalid before
+// anything is filled in. A line with a variable that has no value is left as it was, so
+// a stored result survives a missing input. A center total adds the included
 // results of its center and the price adds the totals; one invalid line they take makes
 // them invalid. Every valid result, included or not, goes into its cost element's sum.
 //
@@ -89,6 +90,7 @@ class QuoteCalculation {
   const std::optional<PandLBlock>& pandL() const { return pandL_; }
 
  private:
+  bool hasValidShape(const std::string& formula);
   void calculateResult(std::size_t line);
   void calculateTotal(std::size_t line, std::size_t first);
   bool calculatePrice(std::size_t line);
@@ -112,6 +114,8 @@ class QuoteCalculation {
   std::vector<TSRecord> sums_;
   std::unordered_map<std::int64_t, std::size_t> sumIndex_;
   std::optional<PandLBlock> pandL_;
+  // The shape check of every formula text met so far: one check per text, not per run.
+  std::unordered_map<std::string, bool> shapeOk_;
 };
 
 // The number a variable token becomes in a valued formula: a negative value as

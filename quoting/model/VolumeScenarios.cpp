@@ -1,6 +1,5 @@
 #include "quoting/model/VolumeScenarios.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include "core/Database.h"
@@ -155,8 +154,8 @@ bool VolumeScenarios::setQuoteVolume(std::int64_t volumeId, std::int64_t order, 
 }
 
 std::optional<double> volumeValue(std::string_view text) {
-  const auto v = tryParseNumber(text);
-  if (!v || !std::isfinite(*v) || *v < 0) return std::nullopt;
+  const auto v = tryParseFiniteNumber(text);
+  if (!v || *v < 0) return std::nullopt;
   return *v + 0.0;  // no "-0"
 }
 

@@ -141,6 +141,36 @@ class TestNumberText : public QObject {
     }
   }
 
+  // What a user types or pastes is a value only when it is finite.
+  void parseFinite_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("text");  // with a point; the comma row writes a comma
+    QTest::addColumn<QVariant>("expected");  // invalid: refused
+    bothLocales("plain", QString("12.5"), QVariant(12.5));
+    bothLocales("largest 15-digit text below the range", QString("1.79769313486231e308"),
+                QVariant(1.79769313486231e308));
+    bothLocales("below the smallest reads as 0", QString("1e-400"), QVariant(0.0));
+    bothLocales("not a number", QString("nan"), QVariant());
+    bothLocales("infinity", QString("inf"), QVariant());
+    bothLocales("negative infinity", QString("-Inf"), QVariant());
+    bothLocales("exponent beyond the range", QString("1e400"), QVariant());
+    bothLocales("negative beyond the range", QString("-1e400"), QVariant());
+    bothLocales("the largest double's 15-digit text", QString("1.79769313486232e+308"), QVariant());
+    bothLocales("100000 digits", QString(100000, '9'), QVariant());
+    bothLocales("100000 digits after the separator", "0." + QString(100000, '9'), QVariant(1.0));
+    bothLocales("no number", QString("1-2"), QVariant());
+  }
+  void parseFinite() {
+    QFETCH(char, separator);
+    QFETCH(QString, text);
+    QFETCH(QVariant, expected);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
+    const std::optional<double> v = tryParseFiniteNumber(inLocale(text, separator));
+    QCOMPARE(v.has_value(), expected.isValid());
+    if (v) QCOMPARE(*v, expected.toDouble());
+  }
+
   void formatAmount_data() {
     QTest::addColumn<char>("separator");
     QTest::addColumn<double>("value");

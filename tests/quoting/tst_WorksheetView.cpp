@@ -73,6 +73,13 @@ class TestWorksheetView : public QObject {
     QTest::newRow("empty text") << '.' << "" << "";
     QTest::newRow("no number") << '.' << "1-2" << "";
     QTest::newRow("zero") << '.' << "0" << "0";
+    // Pasted texts that read as no finite value: the cell keeps its old text.
+    QTest::newRow("not a number") << '.' << "nan" << "";
+    QTest::newRow("infinity") << '.' << "inf" << "";
+    QTest::newRow("negative infinity") << ',' << "-Inf" << "";
+    QTest::newRow("exponent beyond the range") << '.' << "1e400" << "";
+    QTest::newRow("100000 digits") << '.' << QString(100000, '9') << "";
+    QTest::newRow("100000 negative digits") << ',' << "-" + QString(100000, '9') << "";
   }
   void entriesGoToTheWindowAsNumbers() {
     QFETCH(char, separator);

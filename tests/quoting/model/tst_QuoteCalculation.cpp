@@ -228,6 +228,13 @@ class TestQuoteCalculation : public QObject {
     QTest::newRow("log of a negative number") << "log([a])" << QVariant(-1.0) << QVariant(2.0) << failed;
     QTest::newRow("formula of invalid shape") << "[a]+" << QVariant(1.0) << QVariant(2.0) << failed;
     QTest::newRow("empty formula") << "" << QVariant(1.0) << QVariant(2.0) << failed;
+    // The shape is the formula's own, not that of the text with its numbers filled in.
+    QTest::newRow("number before a variable") << "2[a]" << QVariant(12.5) << QVariant(2.0) << failed;
+    QTest::newRow("number after a variable") << "[a]2" << QVariant(12.5) << QVariant(2.0) << failed;
+    QTest::newRow("two variables side by side") << "[a][b]" << QVariant(12.5) << QVariant(2.0) << failed;
+    QTest::newRow("invalid shape, variable without value") << "2[a]" << QVariant() << QVariant(2.0) << failed;
+    QTest::newRow("valid shape") << "2*[a]" << QVariant(12.5) << QVariant(2.0)
+                                 << QStringList{"25", "", "", "3", "28", "28"};
     QTest::newRow("operand that is no number") << "[a]*abc" << QVariant(1.0) << QVariant(2.0) << failed;
     QTest::newRow("negative manual value") << "[a]*[b]" << QVariant(-2.5) << QVariant(2.0)
                                            << QStringList{"-5", "", "", "3", "-2", "-2"};
