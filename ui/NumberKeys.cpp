@@ -12,6 +12,9 @@ bool isDecimalMark(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char('
 
 // Set on an edit while the separator in its text was typed as the other decimal mark.
 constexpr char kTypedAsOtherMark[] = "orvSeparatorTypedAsOtherMark";
+// Set on an edit once the other decimal mark has shown itself a grouping mark by coming
+// twice ("1,234,567" in a point locale); forgotten when the text is emptied.
+constexpr char kOtherMarkGroups[] = "orvOtherMarkGroups";
 constexpr char kMarkWatched[] = "orvSeparatorMarkWatched";
 
 bool separatorTypedAsOtherMark(const QLineEdit& edit) {
@@ -26,6 +29,7 @@ void rememberMark(QLineEdit& edit, bool otherMark) {
   edit.setProperty(kMarkWatched, true);
   QObject::connect(&edit, &QLineEdit::textChanged, &edit, [e = &edit](const QString& text) {
     if (!text.contains(separatorChar())) e->setProperty(kTypedAsOtherMark, false);
+    if (text.isEmpty()) e->setProperty(kOtherMarkGroups, false);
   });
 }
 
@@ -39,12 +43,20 @@ void removeSeparator(QLineEdit& edit) {
 }
 
 // A decimal mark typed into `edit`. A mark typed after a separator that was typed as the
-// other mark shows that one to have been a grouping mark ("12,345.6" in a point locale):
-// it goes, and this one is the separator.
+// other mark shows that one to have been a grouping mark: it goes. The locale's own mark
+// is then the separator ("12,345.6" in a point locale); the other mark again is one more
+// grouping mark, dropped like every later one ("1,234,567").
 bool typeDecimalMark(QLineEdit& edit, QChar mark, const std::function<bool(QChar)>& passes) {
-  if (!edit.hasSelectedText() && separatorTypedAsOtherMark(edit)) removeSeparator(edit);
-  if (!passes(separatorChar())) return true;
   const bool otherMark = mark != separatorChar();
+  if (otherMark && edit.property(kOtherMarkGroups).toBool()) return true;
+  if (!edit.hasSelectedText() && separatorTypedAsOtherMark(edit)) {
+    removeSeparator(edit);
+    if (otherMark) {
+      edit.setProperty(kOtherMarkGroups, true);
+      return true;
+    }
+  }
+  if (!passes(separatorChar())) return true;
   rememberMark(edit, otherMark);
   if (!otherMark) return false;  // the edit types it
   edit.insert(QString(separatorChar()));

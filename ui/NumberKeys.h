@@ -4,8 +4,9 @@
 // either decimal mark types the separator, so the keypad's mark works in every locale.
 // A grouped number typed key by key keeps its value: when a second mark follows a
 // separator that was typed as the other mark, that one was a grouping mark and is
-// removed, and the second mark is the separator ("12,345.6" in a point locale and
-// "12.345,6" in a comma locale give 12345.6).
+// removed. The locale's own mark is then the separator ("12,345.6" in a point locale and
+// "12.345,6" in a comma locale give 12345.6); the other mark again is a grouping mark
+// too, and so is every later one ("1,234,567.8" gives 1234567.8).
 
 #include <QChar>
 #include <functional>

@@ -57,6 +57,9 @@ class TestNumberKeys : public QObject {
     bothRules("grouped, comma locale", ',', {"t:12.345,6"}, "12345,6");
     bothRules("two groups, point locale", '.', {"t:1,234,567.8"}, "1234567.8");
     bothRules("two groups, comma locale", ',', {"t:1.234.567,8"}, "1234567,8");
+    bothRules("grouped, no decimals, point locale", '.', {"t:1,234,567"}, "1234567");
+    bothRules("grouped, no decimals, comma locale", ',', {"t:1.234.567"}, "1234567");
+    bothRules("grouping forgotten with the text", '.', {"t:1,2,3", "bs", "bs", "bs", "t:4,5"}, "4.5");
     bothRules("one other mark, comma locale", ',', {"t:1.5"}, "1,5");
     bothRules("one other mark, point locale", '.', {"t:1,5"}, "1.5");
     bothRules("second separator dropped", '.', {"t:1.2.3"}, "1.23");
