@@ -79,17 +79,42 @@ void TVolumeSetup::SetupTabs() {
     ui->VolTabs->removeTab(0);
     delete page;
   }
-  if (PackageID != -1) {
-    Database db(databasePath_);
-    VolumeScenarios scenarios(db);
-    // Tabs and stored orders must agree: a package whose orders have gaps or repeats
-    // is numbered anew first.
-    scenarios.renumberScenarios(PackageID);
-    for (const ScenarioRecord& s : scenarios.scenarios(PackageID))
-      CreateTab(db, s.VolumeID, qtext(s.VolumeName), s.VolumeGenVolume);
-    ui->VolTabs->setCurrentIndex(0);
-  }
+  // Nothing is offered for the package until its scenarios have been read: an "Add
+  // Volume" would take an order after scenarios that no tab shows.
+  ScenariosShown = false;
   CheckButtons();
+  if (PackageID == -1) return;
+  const auto stored = readScenarios();
+  if (!stored) return;
+  Database db(databasePath_);
+  for (const ScenarioRecord& s : *stored) CreateTab(db, s.VolumeID, qtext(s.VolumeName), s.VolumeGenVolume);
+  ui->VolTabs->setCurrentIndex(0);
+  ScenariosShown = true;
+  CheckButtons();
+}
+
+std::optional<std::vector<ScenarioRecord>> TVolumeSetup::readScenarios() {
+  // Tabs and stored orders must agree: a package whose orders have gaps or repeats is
+  // numbered anew first. When that fails (the file is locked, say), the scenarios are
+  // still shown in their stored order, which is what the orders mean.
+  QString renumberFailure;
+  try {
+    Database db(databasePath_);
+    VolumeScenarios(db).renumberScenarios(PackageID);
+  } catch (const std::exception& e) {
+    renumberFailure = QString::fromUtf8(e.what());
+  }
+  std::vector<ScenarioRecord> stored;
+  try {
+    Database db(databasePath_);
+    stored = VolumeScenarios(db).scenarios(PackageID);
+  } catch (const std::exception& e) {
+    reportError(QStringLiteral("The package could not be opened.\n") + QString::fromUtf8(e.what()));
+    return std::nullopt;
+  }
+  if (!renumberFailure.isEmpty())
+    reportError(QStringLiteral("The order of the package's scenarios could not be stored.\n") + renumberFailure);
+  return stored;
 }
 
 TFrmVolume* TVolumeSetup::CreateTab(Database& db, qint64 volumeId, const QString& name, double defaultVolume) {
@@ -106,10 +131,14 @@ TFrmVolume* TVolumeSetup::GetTabFrame(int index) const {
 }
 
 void TVolumeSetup::btn_AddVolumeClick() {
-  if (PackageID == -1) return;
-  const int position = ui->VolTabs->count();
+  if (PackageID == -1 || !ScenariosShown) return;
+  // Named by its place among the stored scenarios: the tab of an add that failed holds
+  // none.
+  int stored = 0;
+  for (int i = 0; i < ui->VolTabs->count(); ++i)
+    if (const TFrmVolume* frame = GetTabFrame(i); frame && frame->GetVolID() > 0) ++stored;
   Database db(databasePath_);
-  CreateTab(db, -1, QStringLiteral("New Volume") + qtext(formatNumber(position)), 0);
+  CreateTab(db, -1, QStringLiteral("New Volume") + qtext(formatNumber(stored)), 0);
   CheckButtons();
 }
 
@@ -123,6 +152,8 @@ void TVolumeSetup::btn_DeleteVolumeClick() {
       {{mrCancel, QStringLiteral("Cancel"), true}, {mrNo, QStringLiteral("No"), false}, {mrYes, QStringLiteral("Yes"), false}});
   if (answer != mrYes) return;
   TFrmVolume* frame = GetTabFrame(index);
+  // The delete closes the gap in the stored orders in its own transaction, so the tabs
+  // left only take their new positions.
   if (frame && frame->GetVolID() > 0) {
     Database db(databasePath_);
     VolumeScenarios(db).deleteScenario(frame->GetVolID());
@@ -130,7 +161,7 @@ void TVolumeSetup::btn_DeleteVolumeClick() {
   QWidget* page = ui->VolTabs->widget(index);
   ui->VolTabs->removeTab(index);
   delete page;
-  RefreshScenarios();
+  retitleTabs();
   CheckButtons();
 }
 
@@ -166,7 +197,7 @@ void TVolumeSetup::RefreshScenarios() {
 }
 
 void TVolumeSetup::CheckButtons() {
-  const bool package = PackageID != -1;
+  const bool package = PackageID != -1 && ScenariosShown;
   ui->btn_AddVolume->setEnabled(package);
   ui->btn_DeleteVolume->setEnabled(package && ui->VolTabs->count() > 0);
   // The view needs a stored scenario, and a view to open.

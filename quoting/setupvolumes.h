@@ -8,7 +8,9 @@
 #include <QPoint>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "quoting/VolumeFrame.h"
 
@@ -53,6 +55,7 @@ class TVolumeSetup : public QDialog, public TFrmDelegate {
   QString tabCaption(int index) const;
 
   qint64 PackageID = -1;
+  bool ScenariosShown = false;  // the chosen package's scenarios could be read
   bool TabPressed = false;  // the left button went down on a tab and no drag has started
   QPoint DragStart;
 
@@ -68,6 +71,9 @@ class TVolumeSetup : public QDialog, public TFrmDelegate {
 
  private:
   void retitleTabs();
+  // The chosen package's scenarios in their order, numbered 0..n-1 first where that can
+  // be written; nothing (reported) when they cannot be read.
+  std::optional<std::vector<ScenarioRecord>> readScenarios();
   void startDrag();
 
   std::unique_ptr<Ui::TVolumeSetup> ui;
