@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -57,6 +58,13 @@ TVolumeSetup::TVolumeSetup(QWidget* parent)
   connectGuarded(ui->PackageSel, &QComboBox::activated, this, &TVolumeSetup::PackageSelCloseUp);
   connectGuarded(ui->VolTabs, &QTabWidget::currentChanged, this, &TVolumeSetup::CheckButtons);
 
+  // Stands in the place of the tabs when a package's scenarios cannot be read, so that
+  // such a package does not look like one without scenarios.
+  notOpened_ = new QLabel(QStringLiteral("The package could not be opened."), ui->VolTabs);
+  notOpened_->setObjectName(QStringLiteral("PackageNotOpened"));
+  notOpened_->setAlignment(Qt::AlignCenter);
+  notOpened_->hide();
+
   ui->VolTabs->setAcceptDrops(true);
   ui->VolTabs->installEventFilter(this);
   ui->VolTabs->tabBar()->installEventFilter(this);
@@ -82,39 +90,39 @@ void TVolumeSetup::SetupTabs() {
   // Nothing is offered for the package until its scenarios have been read: an "Add
   // Volume" would take an order after scenarios that no tab shows.
   ScenariosShown = false;
+  notOpened_->hide();
   CheckButtons();
   if (PackageID == -1) return;
-  const auto stored = readScenarios();
-  if (!stored) return;
-  Database db(databasePath_);
-  for (const ScenarioRecord& s : *stored) CreateTab(db, s.VolumeID, qtext(s.VolumeName), s.VolumeGenVolume);
-  ui->VolTabs->setCurrentIndex(0);
-  ScenariosShown = true;
-  CheckButtons();
-}
-
-std::optional<std::vector<ScenarioRecord>> TVolumeSetup::readScenarios() {
-  // Tabs and stored orders must agree: a package whose orders have gaps or repeats is
-  // numbered anew first. When that fails (the file is locked, say), the scenarios are
-  // still shown in their stored order, which is what the orders mean.
-  QString renumberFailure;
-  try {
-    Database db(databasePath_);
-    VolumeScenarios(db).renumberScenarios(PackageID);
-  } catch (const std::exception& e) {
-    renumberFailure = QString::fromUtf8(e.what());
-  }
+  const QString renumberFailure = renumberScenarios();
   std::vector<ScenarioRecord> stored;
   try {
     Database db(databasePath_);
     stored = VolumeScenarios(db).scenarios(PackageID);
   } catch (const std::exception& e) {
-    reportError(QStringLiteral("The package could not be opened.\n") + QString::fromUtf8(e.what()));
-    return std::nullopt;
+    notOpened_->show();
+    reportError(notOpened_->text() + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    return;
   }
+  Database db(databasePath_);
+  for (const ScenarioRecord& s : stored) CreateTab(db, s.VolumeID, qtext(s.VolumeName), s.VolumeGenVolume);
+  ui->VolTabs->setCurrentIndex(0);
+  ScenariosShown = true;
+  CheckButtons();
   if (!renumberFailure.isEmpty())
     reportError(QStringLiteral("The order of the package's scenarios could not be stored.\n") + renumberFailure);
-  return stored;
+}
+
+QString TVolumeSetup::renumberScenarios() {
+  // Tabs and stored orders must agree: a package whose orders have gaps or repeats is
+  // numbered anew. When that fails (the file is locked, say), the scenarios are still
+  // shown in their stored order, which is what the orders mean.
+  try {
+    Database db(databasePath_);
+    VolumeScenarios(db).renumberScenarios(PackageID);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return QString();
 }
 
 TFrmVolume* TVolumeSetup::CreateTab(Database& db, qint64 volumeId, const QString& name, double defaultVolume) {
@@ -287,6 +295,9 @@ bool TVolumeSetup::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != ui->VolTabs) return;
     switch (event->type()) {
+      case QEvent::Resize:
+        notOpened_->setGeometry(ui->VolTabs->rect());
+        break;
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* e = static_cast<QDragMoveEvent*>(event);

@@ -8,11 +8,11 @@
 #include <QPoint>
 #include <QString>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "quoting/VolumeFrame.h"
+
+class QLabel;
 
 namespace Ui {
 class TVolumeSetup;
@@ -71,13 +71,13 @@ class TVolumeSetup : public QDialog, public TFrmDelegate {
 
  private:
   void retitleTabs();
-  // The chosen package's scenarios in their order, numbered 0..n-1 first where that can
-  // be written; nothing (reported) when they cannot be read.
-  std::optional<std::vector<ScenarioRecord>> readScenarios();
+  // Numbers the chosen package's scenarios 0..n-1; the reason when that failed.
+  QString renumberScenarios();
   void startDrag();
 
   std::unique_ptr<Ui::TVolumeSetup> ui;
   std::string databasePath_;  // the file the window was opened on
+  QLabel* notOpened_;         // "The package could not be opened."
 };
 
 }  // namespace orv

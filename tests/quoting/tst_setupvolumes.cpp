@@ -4,6 +4,7 @@
 
 #include <QtTest>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -167,14 +168,16 @@ class TestSetupVolumes : public test::WindowTest {
     QTest::addColumn<QString>("buttons");
     QTest::addColumn<QString>("table");           // where the scenarios are afterwards
     QTest::addColumn<QStringList>("storedAfter");  // after "Add Volume"
+    QTest::addColumn<QString>("repair");
     QTest::newRow("orders cannot be stored")
         << "CREATE TRIGGER refuse BEFORE UPDATE ON Volumes BEGIN SELECT RAISE(ABORT, 'database is locked'); END"
         << "The order of the package's scenarios could not be stored.\ndatabase is locked"
         << QStringList{"Low", "Mid", "High"} << "111" << "Volumes"
-        << QStringList{"Low:0", "Mid:4", "High:8", "New Volume3:9"};
+        << QStringList{"Low:0", "Mid:4", "High:8", "New Volume3:9"} << "DROP TRIGGER refuse";
     QTest::newRow("scenarios cannot be read")
         << "ALTER TABLE Volumes RENAME TO Elsewhere" << "The package could not be opened.\nno such table: Volumes"
-        << QStringList{} << "000" << "Elsewhere" << QStringList{"Low:0", "Mid:4", "High:8"};
+        << QStringList{} << "000" << "Elsewhere" << QStringList{"Low:0", "Mid:4", "High:8"}
+        << "ALTER TABLE Elsewhere RENAME TO Volumes";
   }
   void openingAPackageThatCannotBeWritten() {
     QFETCH(QString, setup);
@@ -183,10 +186,12 @@ class TestSetupVolumes : public test::WindowTest {
     QFETCH(QString, buttons);
     QFETCH(QString, table);
     QFETCH(QStringList, storedAfter);
+    QFETCH(QString, repair);
     seed();
     sql("UPDATE Volumes SET VolumeOrder=VolumeOrder*4");  // gaps to close: 0, 4, 8
     sql(setup.toStdString());
     Window win;
+    win.show();
     win.pick("Tools : Shop");
     const auto errors = dialogs().of("message");
     QCOMPARE(errors.size(), size_t(1));
@@ -194,9 +199,20 @@ class TestSetupVolumes : public test::WindowTest {
     QVERIFY2(errors[0].text.startsWith(message), qPrintable(errors[0].text));
     QCOMPARE(win.captions(), captions);
     QCOMPARE(win.buttons(), buttons);
+    // Where the tabs would stand, the window says that the package is not open.
+    const QLabel* note = win.w.findChild<QLabel*>("PackageNotOpened");
+    QCOMPARE(note->isVisible() && !note->visibleRegion().isEmpty(), captions.isEmpty());
 
     win.w.btn_AddVolumeClick();  // also when reached with the button off
     QCOMPARE(storedOrders(1, table.toStdString()), storedAfter);
+    QCOMPARE(dialogs().of("message").size(), size_t(1));
+
+    // Chosen again once the file can be written, the package opens as always.
+    sql(repair.toStdString());
+    win.pick("Tools : Shop");
+    QCOMPARE(win.captions().mid(0, 3), (QStringList{"Low", "Mid", "High"}));
+    QCOMPARE(win.buttons(), QString("111"));
+    QVERIFY(!win.w.findChild<QLabel*>("PackageNotOpened")->isVisible());
     QCOMPARE(dialogs().of("message").size(), size_t(1));
   }
 
