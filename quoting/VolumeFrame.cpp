@@ -334,7 +334,7 @@ void TFrmVolume::QuoteVolumesEditingDone(int row, const QString& text) {
   const auto volume = volumeValue(text.toStdString());
   if (!volume) return;
   Database db(databasePath_);
-  if (!VolumeScenarios(db).setQuoteVolume(VolID, row, *volume)) return;
+  VolumeScenarios(db).setQuoteVolume(VolID, row, *volume);
   QuotesIn[size_t(row)].Volume = *volume;
   showVolume(row, *volume);
 }

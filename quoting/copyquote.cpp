@@ -84,9 +84,10 @@ void TQuoteCopy::btn_copyClick() {
   try {
     copied = sameModel ? CopyQuoteSameModel(db, SelectedQuoteID, name, description)
                        : CopyQuoteNewModel(db, SelectedQuoteID, name, description, ui->ed_prefix->text().toStdString());
-  } catch (...) {
-    // Rolled back: not one row of the copy remains.
-    notCopied(kQuoteNotCopied);
+  } catch (const std::exception& e) {
+    // Rolled back: not one row of the copy remains. The reason tells a file that is
+    // busy for a moment from one that can never be written.
+    notCopied(kQuoteNotCopied + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     return;
   }
   switch (copied.status) {

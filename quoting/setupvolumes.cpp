@@ -5,6 +5,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -57,6 +58,13 @@ TVolumeSetup::TVolumeSetup(QWidget* parent)
   connectGuarded(ui->PackageSel, &QComboBox::activated, this, &TVolumeSetup::PackageSelCloseUp);
   connectGuarded(ui->VolTabs, &QTabWidget::currentChanged, this, &TVolumeSetup::CheckButtons);
 
+  // Stands in the place of the tabs when a package's scenarios cannot be read, so that
+  // such a package does not look like one without scenarios.
+  notOpened_ = new QLabel(QStringLiteral("The package could not be opened."), ui->VolTabs);
+  notOpened_->setObjectName(QStringLiteral("PackageNotOpened"));
+  notOpened_->setAlignment(Qt::AlignCenter);
+  notOpened_->hide();
+
   ui->VolTabs->setAcceptDrops(true);
   ui->VolTabs->installEventFilter(this);
   ui->VolTabs->tabBar()->installEventFilter(this);
@@ -79,17 +87,42 @@ void TVolumeSetup::SetupTabs() {
     ui->VolTabs->removeTab(0);
     delete page;
   }
-  if (PackageID != -1) {
-    Database db(databasePath_);
-    VolumeScenarios scenarios(db);
-    // Tabs and stored orders must agree: a package whose orders have gaps or repeats
-    // is numbered anew first.
-    scenarios.renumberScenarios(PackageID);
-    for (const ScenarioRecord& s : scenarios.scenarios(PackageID))
-      CreateTab(db, s.VolumeID, qtext(s.VolumeName), s.VolumeGenVolume);
-    ui->VolTabs->setCurrentIndex(0);
-  }
+  // Nothing is offered for the package until its scenarios have been read: an "Add
+  // Volume" would take an order after scenarios that no tab shows.
+  ScenariosShown = false;
+  notOpened_->hide();
   CheckButtons();
+  if (PackageID == -1) return;
+  const QString renumberFailure = renumberScenarios();
+  std::vector<ScenarioRecord> stored;
+  try {
+    Database db(databasePath_);
+    stored = VolumeScenarios(db).scenarios(PackageID);
+  } catch (const std::exception& e) {
+    notOpened_->show();
+    reportError(notOpened_->text() + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+    return;
+  }
+  Database db(databasePath_);
+  for (const ScenarioRecord& s : stored) CreateTab(db, s.VolumeID, qtext(s.VolumeName), s.VolumeGenVolume);
+  ui->VolTabs->setCurrentIndex(0);
+  ScenariosShown = true;
+  CheckButtons();
+  if (!renumberFailure.isEmpty())
+    reportError(QStringLiteral("The order of the package's scenarios could not be stored.\n") + renumberFailure);
+}
+
+QString TVolumeSetup::renumberScenarios() {
+  // Tabs and stored orders must agree: a package whose orders have gaps or repeats is
+  // numbered anew. When that fails (the file is locked, say), the scenarios are still
+  // shown in their stored order, which is what the orders mean.
+  try {
+    Database db(databasePath_);
+    VolumeScenarios(db).renumberScenarios(PackageID);
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
+  }
+  return QString();
 }
 
 TFrmVolume* TVolumeSetup::CreateTab(Database& db, qint64 volumeId, const QString& name, double defaultVolume) {
@@ -106,10 +139,14 @@ TFrmVolume* TVolumeSetup::GetTabFrame(int index) const {
 }
 
 void TVolumeSetup::btn_AddVolumeClick() {
-  if (PackageID == -1) return;
-  const int position = ui->VolTabs->count();
+  if (PackageID == -1 || !ScenariosShown) return;
+  // Named by its place among the stored scenarios: the tab of an add that failed holds
+  // none.
+  int stored = 0;
+  for (int i = 0; i < ui->VolTabs->count(); ++i)
+    if (const TFrmVolume* frame = GetTabFrame(i); frame && frame->GetVolID() > 0) ++stored;
   Database db(databasePath_);
-  CreateTab(db, -1, QStringLiteral("New Volume") + qtext(formatNumber(position)), 0);
+  CreateTab(db, -1, QStringLiteral("New Volume") + qtext(formatNumber(stored)), 0);
   CheckButtons();
 }
 
@@ -123,6 +160,8 @@ void TVolumeSetup::btn_DeleteVolumeClick() {
       {{mrCancel, QStringLiteral("Cancel"), true}, {mrNo, QStringLiteral("No"), false}, {mrYes, QStringLiteral("Yes"), false}});
   if (answer != mrYes) return;
   TFrmVolume* frame = GetTabFrame(index);
+  // The delete closes the gap in the stored orders in its own transaction, so the tabs
+  // left only take their new positions.
   if (frame && frame->GetVolID() > 0) {
     Database db(databasePath_);
     VolumeScenarios(db).deleteScenario(frame->GetVolID());
@@ -130,7 +169,7 @@ void TVolumeSetup::btn_DeleteVolumeClick() {
   QWidget* page = ui->VolTabs->widget(index);
   ui->VolTabs->removeTab(index);
   delete page;
-  RefreshScenarios();
+  retitleTabs();
   CheckButtons();
 }
 
@@ -166,7 +205,7 @@ void TVolumeSetup::RefreshScenarios() {
 }
 
 void TVolumeSetup::CheckButtons() {
-  const bool package = PackageID != -1;
+  const bool package = PackageID != -1 && ScenariosShown;
   ui->btn_AddVolume->setEnabled(package);
   ui->btn_DeleteVolume->setEnabled(package && ui->VolTabs->count() > 0);
   // The view needs a stored scenario, and a view to open.
@@ -256,6 +295,9 @@ bool TVolumeSetup::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched != ui->VolTabs) return;
     switch (event->type()) {
+      case QEvent::Resize:
+        notOpened_->setGeometry(ui->VolTabs->rect());
+        break;
       case QEvent::DragEnter:
       case QEvent::DragMove: {
         auto* e = static_cast<QDragMoveEvent*>(event);

@@ -12,6 +12,8 @@
 
 #include "quoting/VolumeFrame.h"
 
+class QLabel;
+
 namespace Ui {
 class TVolumeSetup;
 }
@@ -53,6 +55,7 @@ class TVolumeSetup : public QDialog, public TFrmDelegate {
   QString tabCaption(int index) const;
 
   qint64 PackageID = -1;
+  bool ScenariosShown = false;  // the chosen package's scenarios could be read
   bool TabPressed = false;  // the left button went down on a tab and no drag has started
   QPoint DragStart;
 
@@ -68,10 +71,13 @@ class TVolumeSetup : public QDialog, public TFrmDelegate {
 
  private:
   void retitleTabs();
+  // Numbers the chosen package's scenarios 0..n-1; the reason when that failed.
+  QString renumberScenarios();
   void startDrag();
 
   std::unique_ptr<Ui::TVolumeSetup> ui;
   std::string databasePath_;  // the file the window was opened on
+  QLabel* notOpened_;         // "The package could not be opened."
 };
 
 }  // namespace orv

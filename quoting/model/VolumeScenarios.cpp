@@ -1,8 +1,10 @@
 #include "quoting/model/VolumeScenarios.h"
 
 #include <stdexcept>
+#include <type_traits>
 
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "core/NumberText.h"
 #include "core/OrderedRows.h"
 
@@ -15,6 +17,28 @@ void requireStored(std::int64_t volumeId) {
   if (volumeId < 1) throw std::invalid_argument("The scenario is not stored, so nothing can be written for it.");
 }
 
+[[noreturn]] void scenarioGone() {
+  throw DbError("The scenario no longer exists: it has been deleted, perhaps in another window. Choose the package "
+                "again to see its scenarios.");
+}
+
+// A scenario's tab may outlive its row (another window can delete it), so every write
+// for a scenario runs in one transaction that first makes sure the row is there.
+template <class Write>
+auto writeScenario(Database& db, std::int64_t volumeId, Write&& write) {
+  requireStored(volumeId);
+  Transaction t(db);
+  if (!db.queryOne("SELECT 1 FROM Volumes WHERE VolumeID=:VolID", {{":VolID", volumeId}})) scenarioGone();
+  if constexpr (std::is_void_v<decltype(write())>) {
+    write();
+    t.commit();
+  } else {
+    auto result = write();
+    t.commit();
+    return result;
+  }
+}
+
 OrderedRows quoteOrder(Database& db, std::int64_t volumeId) {
   requireStored(volumeId);
   return OrderedRows(db, OrderedList::ScenarioQuotes, {{":Volume", volumeId}});
@@ -22,6 +46,27 @@ OrderedRows quoteOrder(Database& db, std::int64_t volumeId) {
 
 OrderedRows scenarioOrder(Database& db, std::int64_t packageId) {
   return OrderedRows(db, OrderedList::Scenarios, {{":Package", packageId}});
+}
+
+// Moves the quote at `order`; its new order, or nothing when it cannot move that way.
+std::optional<std::int64_t> moveIn(OrderedRows rows, std::int64_t order, QuoteMove move) {
+  switch (move) {
+    case QuoteMove::ToTop:
+      if (rows.toTop(order)) return rows.first();
+      break;
+    case QuoteMove::Up:
+      if (rows.swap(order, -1)) return order - 1;
+      break;
+    case QuoteMove::Down:
+      if (rows.swap(order, +1)) return order + 1;
+      break;
+    case QuoteMove::ToBottom: {
+      const std::int64_t last = rows.maxOrder();
+      if (rows.toBottom(order)) return last;
+      break;
+    }
+  }
+  return std::nullopt;
 }
 
 constexpr const char* kInsertQuote =
@@ -79,8 +124,9 @@ std::int64_t VolumeScenarios::insertScenario(std::int64_t packageId, const std::
 
 void VolumeScenarios::updateScenario(std::int64_t volumeId, const std::string& name, double defaultVolume) {
   requireStored(volumeId);
-  db_.exec("UPDATE Volumes SET VolumeName=:Name, VolumeGenVolume=:Volume WHERE VolumeID=:VolID",
-           {{":Name", name}, {":Volume", defaultVolume}, {":VolID", volumeId}});
+  if (db_.exec("UPDATE Volumes SET VolumeName=:Name, VolumeGenVolume=:Volume WHERE VolumeID=:VolID",
+               {{":Name", name}, {":Volume", defaultVolume}, {":VolID", volumeId}}) == 0)
+    scenarioGone();
 }
 
 void VolumeScenarios::setScenarioOrders(const std::vector<std::int64_t>& volumeIds) {
@@ -88,7 +134,7 @@ void VolumeScenarios::setScenarioOrders(const std::vector<std::int64_t>& volumeI
   Statement update = db_.prepare("UPDATE Volumes SET VolumeOrder=:Order WHERE VolumeID=:VolID");
   for (std::size_t i = 0; i < volumeIds.size(); ++i) {
     requireStored(volumeIds[i]);
-    update.bind(":Order", static_cast<std::int64_t>(i)).bind(":VolID", volumeIds[i]).exec();
+    if (update.bind(":Order", static_cast<std::int64_t>(i)).bind(":VolID", volumeIds[i]).exec() == 0) scenarioGone();
   }
   t.commit();
 }
@@ -97,60 +143,46 @@ void VolumeScenarios::deleteScenario(std::int64_t volumeId) {
   requireStored(volumeId);
   Transaction t(db_);
   const auto package = db_.queryOne("SELECT VolumePackage FROM Volumes WHERE VolumeID=:VolID", {{":VolID", volumeId}});
+  if (!package) scenarioGone();
   db_.exec("DELETE FROM VolumeQuotes WHERE VQ_VolumeID=:VolID", {{":VolID", volumeId}});
   db_.exec("DELETE FROM Volumes WHERE VolumeID=:VolID", {{":VolID", volumeId}});
-  if (package) scenarioOrder(db_, package->integer("VolumePackage")).renumber();
+  scenarioOrder(db_, package->integer("VolumePackage")).renumber();
   t.commit();
 }
 
 void VolumeScenarios::addQuote(std::int64_t volumeId, std::int64_t quoteId, double volume) {
-  quoteOrder(db_, volumeId)
-      .append(kInsertQuote, {{":Volume", volumeId}, {":SetupID", quoteId}, {":QuoteVolume", volume}});
+  addQuotes(volumeId, {quoteId}, volume);
 }
 
 void VolumeScenarios::addQuotes(std::int64_t volumeId, const std::vector<std::int64_t>& quoteIds, double volume) {
-  OrderedRows rows = quoteOrder(db_, volumeId);
-  Transaction t(db_);
-  for (std::int64_t quoteId : quoteIds)
-    rows.append(kInsertQuote, {{":Volume", volumeId}, {":SetupID", quoteId}, {":QuoteVolume", volume}});
-  t.commit();
+  writeScenario(db_, volumeId, [&] {
+    OrderedRows rows = quoteOrder(db_, volumeId);
+    for (std::int64_t quoteId : quoteIds)
+      rows.append(kInsertQuote, {{":Volume", volumeId}, {":SetupID", quoteId}, {":QuoteVolume", volume}});
+  });
 }
 
 bool VolumeScenarios::removeQuote(std::int64_t volumeId, std::int64_t order) {
-  return quoteOrder(db_, volumeId).removeAt(order);
+  return writeScenario(db_, volumeId, [&] { return quoteOrder(db_, volumeId).removeAt(order); });
 }
 
 void VolumeScenarios::removeAllQuotes(std::int64_t volumeId) {
-  requireStored(volumeId);
-  db_.exec("DELETE FROM VolumeQuotes WHERE VQ_VolumeID=:Volume", {{":Volume", volumeId}});
+  writeScenario(db_, volumeId,
+                [&] { db_.exec("DELETE FROM VolumeQuotes WHERE VQ_VolumeID=:Volume", {{":Volume", volumeId}}); });
 }
 
 std::optional<std::int64_t> VolumeScenarios::moveQuote(std::int64_t volumeId, std::int64_t order, QuoteMove move) {
-  OrderedRows rows = quoteOrder(db_, volumeId);
-  switch (move) {
-    case QuoteMove::ToTop:
-      if (rows.toTop(order)) return rows.first();
-      break;
-    case QuoteMove::Up:
-      if (rows.swap(order, -1)) return order - 1;
-      break;
-    case QuoteMove::Down:
-      if (rows.swap(order, +1)) return order + 1;
-      break;
-    case QuoteMove::ToBottom: {
-      const std::int64_t last = rows.maxOrder();
-      if (rows.toBottom(order)) return last;
-      break;
-    }
-  }
-  return std::nullopt;
+  return writeScenario(db_, volumeId, [&] { return moveIn(quoteOrder(db_, volumeId), order, move); });
 }
 
-bool VolumeScenarios::setQuoteVolume(std::int64_t volumeId, std::int64_t order, double volume) {
-  requireStored(volumeId);
-  return db_.exec("UPDATE VolumeQuotes SET VQ_QuoteVolume=:QuoteVolume WHERE VQ_VolumeID=:Volume AND "
-                  "VQ_QuoteOrder=:Order",
-                  {{":QuoteVolume", volume}, {":Volume", volumeId}, {":Order", order}}) > 0;
+void VolumeScenarios::setQuoteVolume(std::int64_t volumeId, std::int64_t order, double volume) {
+  writeScenario(db_, volumeId, [&] {
+    if (db_.exec("UPDATE VolumeQuotes SET VQ_QuoteVolume=:QuoteVolume WHERE VQ_VolumeID=:Volume AND "
+                 "VQ_QuoteOrder=:Order",
+                 {{":QuoteVolume", volume}, {":Volume", volumeId}, {":Order", order}}) == 0)
+      throw DbError("The quote is no longer in the scenario at this place: the scenario has been changed, perhaps "
+                    "in another window.");
+  });
 }
 
 std::optional<double> volumeValue(std::string_view text) {

@@ -5,7 +5,9 @@
 // Scenario orders (Volumes.VolumeOrder, per package) and quote orders
 // (VolumeQuotes.VQ_QuoteOrder, per scenario) stay 0..n-1: every write is one
 // transaction over core/OrderedRows, and nothing is ever written for VolumeID -1, the
-// id of a scenario that has no row.
+// id of a scenario that has no row. Each write for a scenario checks in its transaction
+// that the scenario's row is still there (another window may have deleted it): one that
+// is gone, or a write that changes no row it names, is a DbError and writes nothing.
 
 #include <cstdint>
 #include <optional>
@@ -61,7 +63,8 @@ class VolumeScenarios {
   void updateScenario(std::int64_t volumeId, const std::string& name, double defaultVolume);
   // Gives each scenario its position in `volumeIds` as its order.
   void setScenarioOrders(const std::vector<std::int64_t>& volumeIds);
-  // Deletes the scenario with its quotes and closes the gap in its package's order.
+  // Deletes the scenario with its quotes and closes the gap in its package's order, all
+  // in one transaction.
   void deleteScenario(std::int64_t volumeId);
 
   // Appends quotes with the given volume, in the given order.
@@ -73,8 +76,8 @@ class VolumeScenarios {
   // Moves the quote at `order`, parking it at -1 meanwhile; returns its new order, or
   // nothing (and writes nothing) when it cannot move that way.
   std::optional<std::int64_t> moveQuote(std::int64_t volumeId, std::int64_t order, QuoteMove move);
-  // Sets the volume of the quote at `order`; false when there is none.
-  bool setQuoteVolume(std::int64_t volumeId, std::int64_t order, double volume);
+  // Sets the volume of the quote at `order`.
+  void setQuoteVolume(std::int64_t volumeId, std::int64_t order, double volume);
 
  private:
   Database& db_;

@@ -428,6 +428,61 @@ class TestVolumeFrame : public test::WindowTest {
     QCOMPARE(dialogs().of("message").size(), size_t(captions.isEmpty() ? 1 : 0));
   }
 
+  // Another window deleted the scenario while this frame shows it: a write here shows
+  // the error and writes nothing, neither quotes nor a name.
+  void writesForADeletedScenarioShowTheError_data() {
+    QTest::addColumn<QString>("action");
+    for (const char* action : {"add all", "add", "rename", "default volume", "volume cell", "move", "remove"})
+      QTest::newRow(action) << QString(action);
+  }
+  void writesForADeletedScenarioShowTheError() {
+    QFETCH(QString, action);
+    seed({1, 2});
+    Frame f;
+    f.frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.frame));
+    // Leaving the name edit stores it: the focus leaves it while the scenario is there.
+    f.volumes->setFocus();
+    QTRY_VERIFY(f.volumes->hasFocus());
+    f.captions.calls.clear();
+    sql("DELETE FROM VolumeQuotes WHERE VQ_VolumeID=7");
+    sql("DELETE FROM Volumes WHERE VolumeID=7");
+
+    if (action == "add all") {
+      f.tool("btn_AddAll")->click();
+    } else if (action == "add") {
+      f.list->setCurrentRow(0);
+      f.tool("btn_Add")->click();
+    } else if (action == "rename" || action == "default volume") {
+      QLineEdit* edit = action == "rename" ? f.name : f.genVolume;
+      edit->setText(action == "rename" ? "Peak" : "9");
+      QTest::keyClick(edit, Qt::Key_Return);
+    } else if (action == "volume cell") {
+      QLineEdit* cell = f.editCell(1);
+      QVERIFY(cell);
+      cell->selectAll();
+      QTest::keyClicks(cell, "8");
+      QTest::keyClick(cell, Qt::Key_Return);
+      QTRY_VERIFY(!f.volumes->viewport()->findChild<QLineEdit*>());
+    } else if (action == "move") {
+      f.select(0);
+      f.tool("btn_Down")->click();
+    } else {
+      dialogs().answers = {mrYes};
+      f.select(0);
+      f.tool("btn_Remove")->click();
+    }
+
+    const auto errors = dialogs().of("message");
+    QCOMPARE(errors.size(), size_t(1));
+    QCOMPARE(errors[0].caption, QString("Error"));
+    QVERIFY2(errors[0].text.contains("no longer"), qPrintable(errors[0].text));
+    QVERIFY(stored().isEmpty());
+    QCOMPARE(scenarioRow(7), QString());
+    QCOMPARE(stored(8), QStringList{"6:0:1.0"});
+    QVERIFY(f.captions.calls.isEmpty());
+  }
+
   void positionChangesRetitleWithTheStoredName() {
     seed({});
     Frame f(7, 0);

@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <filesystem>
+#include <optional>
 
+#include "core/Database.h"
 #include "core/Globals.h"
 #include "quoting/copyquote.h"
 #include "tests/fixtures/FakeDialogs.h"
@@ -163,40 +165,55 @@ class TestCopyQuote : public test::WindowTest {
     QTest::addColumn<QString>("setup");  // "click", or a statement run after clicking "Alpha"
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");  // the database's reason after the text; empty: none
     const QString notCopied = "The quote could not be copied.";
-    QTest::newRow("same model, nothing clicked") << true << "" << "Quote Not Copied" << notCopied;
-    QTest::newRow("new model, nothing clicked") << false << "" << "Quote Not Copied" << "Model could not be copied.";
+    QTest::newRow("same model, nothing clicked") << true << "" << "Quote Not Copied" << notCopied << "";
+    QTest::newRow("new model, nothing clicked") << false << "" << "Quote Not Copied" << "Model could not be copied."
+                                                << "";
     QTest::newRow("header gone") << true << "DELETE FROM QuoteSetup WHERE QS_Name='Alpha'" << "Quote Not Copied"
-                                 << notCopied;
-    QTest::newRow("model gone") << false << "DELETE FROM QuoteModel" << "Quote Not Copied" << notCopied;
+                                 << notCopied << "";
+    QTest::newRow("model gone") << false << "DELETE FROM QuoteModel" << "Quote Not Copied" << notCopied << "";
     QTest::newRow("write fails on the last line")
         << false
         << "CREATE TRIGGER refuse BEFORE INSERT ON Quote WHEN NEW.QuoteVariableName='Price' "
            "BEGIN SELECT RAISE(ABORT, 'disk I/O error'); END"
-        << "Quote Not Copied" << notCopied;
+        << "Quote Not Copied" << notCopied << "disk I/O error";
+    // Another program is writing the file: the copy waits its while, then gives up.
+    QTest::newRow("file held by another writer") << true << "hold the file" << "Quote Not Copied" << notCopied
+                                                 << "database is locked";
     // The connection itself cannot be opened: the error report, not the dialog's message.
-    QTest::newRow("database file gone") << true << "remove the file" << "Error" << "";
+    QTest::newRow("database file gone") << true << "remove the file" << "Error" << "" << "";
   }
   void refusedOrFailedCopyKeepsTheDialog() {
     QFETCH(bool, sameModel);
     QFETCH(QString, setup);
     QFETCH(QString, caption);
     QFETCH(QString, text);
+    QFETCH(QString, reason);
     Quotes q;
     Window w;
     if (!setup.isEmpty()) w.click("Alpha");
-    if (setup == "remove the file") std::filesystem::remove(GlobalSettings.DataBaseDir);
-    else if (!setup.isEmpty()) test::sql(setup.toStdString());
+    std::optional<Database> writer;
+    if (setup == "remove the file") {
+      std::filesystem::remove(GlobalSettings.DataBaseDir);
+    } else if (setup == "hold the file") {
+      writer.emplace(GlobalSettings.DataBaseDir);
+      writer->exec("BEGIN IMMEDIATE");
+    } else if (!setup.isEmpty()) {
+      test::sql(setup.toStdString());
+    }
     if (!sameModel) w.sameModel->click();
     w.copyAs->setText("Kept");
     const std::int64_t quotes = setup == "remove the file" ? 0 : count("QuoteSetup");
     const std::int64_t models = setup == "remove the file" ? 0 : count("QuoteModel");
     w.copy();
+    writer.reset();
     const auto messages = dialogs().of("message");
     QCOMPARE(messages.size(), size_t(1));
     QCOMPARE(messages[0].caption, caption);
     if (!text.isEmpty()) {
-      QCOMPARE(messages[0].text, text);
+      const QString file = QString::fromStdString(GlobalSettings.DataBaseDir);
+      QCOMPARE(messages[0].text, reason.isEmpty() ? text : text + "\n" + reason + " (database file \"" + file + "\")");
       QCOMPARE(messages[0].icon, DialogIcon::Information);
       QCOMPARE(count("QuoteSetup"), quotes);
       QCOMPARE(count("QuoteModel"), models);

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -41,11 +42,11 @@ void seed() {
       "(1, 0, 1, 100), (2, 0, 2, 200), (3, 0, 3, 300), (4, 0, 1, 5)");
 }
 
-// "name:order" of a package's scenarios in stored order.
-QStringList storedOrders(int package = 1) {
+// "name:order" of a package's scenarios in stored order (read from `table`).
+QStringList storedOrders(int package = 1, const std::string& table = "Volumes") {
   QStringList out;
   for (const Row& r : GlobalSettings.openDatabase().query(
-           "SELECT VolumeName, VolumeOrder FROM Volumes WHERE VolumePackage=:P ORDER BY VolumeOrder, VolumeID",
+           "SELECT VolumeName, VolumeOrder FROM " + table + " WHERE VolumePackage=:P ORDER BY VolumeOrder, VolumeID",
            {{":P", package}}))
     out << QString::fromStdString(r.text("VolumeName")) + ":" + QString::number(r.integer("VolumeOrder"));
   return out;
@@ -157,6 +158,77 @@ class TestSetupVolumes : public test::WindowTest {
     QCOMPARE(win.captions(), (QStringList{"Low", "Mid", "High"}));
   }
 
+  // Numbering the scenarios anew may fail (another program holds the file): the error is
+  // shown and the stored scenarios are still shown, so a new one follows them. When they
+  // cannot even be read, the window says so and offers nothing for the package.
+  void openingAPackageThatCannotBeWritten_data() {
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("message");  // how the one error shown starts
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<QString>("table");           // where the scenarios are afterwards
+    QTest::addColumn<QStringList>("storedAfter");  // after "Add Volume"
+    QTest::addColumn<QString>("repair");
+    QTest::newRow("orders cannot be stored")
+        << "CREATE TRIGGER refuse BEFORE UPDATE ON Volumes BEGIN SELECT RAISE(ABORT, 'database is locked'); END"
+        << "The order of the package's scenarios could not be stored.\ndatabase is locked"
+        << QStringList{"Low", "Mid", "High"} << "111" << "Volumes"
+        << QStringList{"Low:0", "Mid:4", "High:8", "New Volume3:9"} << "DROP TRIGGER refuse";
+    QTest::newRow("scenarios cannot be read")
+        << "ALTER TABLE Volumes RENAME TO Elsewhere" << "The package could not be opened.\nno such table: Volumes"
+        << QStringList{} << "000" << "Elsewhere" << QStringList{"Low:0", "Mid:4", "High:8"}
+        << "ALTER TABLE Elsewhere RENAME TO Volumes";
+  }
+  void openingAPackageThatCannotBeWritten() {
+    QFETCH(QString, setup);
+    QFETCH(QString, message);
+    QFETCH(QStringList, captions);
+    QFETCH(QString, buttons);
+    QFETCH(QString, table);
+    QFETCH(QStringList, storedAfter);
+    QFETCH(QString, repair);
+    seed();
+    sql("UPDATE Volumes SET VolumeOrder=VolumeOrder*4");  // gaps to close: 0, 4, 8
+    sql(setup.toStdString());
+    Window win;
+    win.show();
+    win.pick("Tools : Shop");
+    const auto errors = dialogs().of("message");
+    QCOMPARE(errors.size(), size_t(1));
+    QCOMPARE(errors[0].caption, QString("Error"));
+    QVERIFY2(errors[0].text.startsWith(message), qPrintable(errors[0].text));
+    QCOMPARE(win.captions(), captions);
+    QCOMPARE(win.buttons(), buttons);
+    // Where the tabs would stand, the window says that the package is not open.
+    const QLabel* note = win.w.findChild<QLabel*>("PackageNotOpened");
+    QCOMPARE(note->isVisible() && !note->visibleRegion().isEmpty(), captions.isEmpty());
+
+    win.w.btn_AddVolumeClick();  // also when reached with the button off
+    QCOMPARE(storedOrders(1, table.toStdString()), storedAfter);
+    QCOMPARE(dialogs().of("message").size(), size_t(1));
+
+    // Chosen again once the file can be written, the package opens as always.
+    sql(repair.toStdString());
+    win.pick("Tools : Shop");
+    QCOMPARE(win.captions().mid(0, 3), (QStringList{"Low", "Mid", "High"}));
+    QCOMPARE(win.buttons(), QString("111"));
+    QVERIFY(!win.w.findChild<QLabel*>("PackageNotOpened")->isVisible());
+    QCOMPARE(dialogs().of("message").size(), size_t(1));
+  }
+
+  // The tab of an add that failed holds no scenario, so it takes no number.
+  void aFailedAddTakesNoNumber() {
+    seed();
+    Window win;
+    win.pick("Tools : Shop");
+    sql("CREATE TRIGGER refuse BEFORE INSERT ON Volumes BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    win.add->click();
+    sql("DROP TRIGGER refuse");
+    win.add->click();
+    QCOMPARE(win.captions(), (QStringList{"Low", "Mid", "High", "New Volume3", "New Volume3"}));
+    QCOMPARE(storedOrders(), (QStringList{"Low:0", "Mid:1", "High:2", "New Volume3:3"}));
+  }
+
   // With no tab there is nothing to delete: the button is off and the handler does nothing.
   void aPackageWithoutScenarios() {
     seed();
@@ -261,6 +333,37 @@ class TestSetupVolumes : public test::WindowTest {
     QCOMPARE(quoteRows(2), midQuotes);
     QCOMPARE(quoteRows(1), 1);
     QCOMPARE(quoteRows(3), 1);
+    for (int i = 0; i < win.tabs->count(); ++i) QCOMPARE(win.w.GetTabFrame(i)->ScenarioOrder, i);
+  }
+
+  // The delete, its quotes and the closing of the gap are one write: the scenario is
+  // either gone with nothing reported, or kept with the error shown.
+  void deleteIsOneWrite_data() {
+    QTest::addColumn<int>("active");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("orders");
+    QTest::newRow("the last: no order changes")
+        << 2 << 0 << QStringList{"Low", "Mid"} << QStringList{"Low:0", "Mid:1"};
+    QTest::newRow("the middle: the gap cannot be closed")
+        << 1 << 1 << QStringList{"Low", "Mid", "High"} << QStringList{"Low:0", "Mid:1", "High:2"};
+  }
+  void deleteIsOneWrite() {
+    QFETCH(int, active);
+    QFETCH(int, errors);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, orders);
+    seed();
+    Window win;
+    win.pick("Tools : Shop");
+    sql("CREATE TRIGGER refuse BEFORE UPDATE ON Volumes BEGIN SELECT RAISE(ABORT, 'database is locked'); END");
+    win.tabs->setCurrentIndex(active);
+    dialogs().answers = {mrYes};
+    win.del->click();
+    QCOMPARE(int(dialogs().of("message").size()), errors);
+    QCOMPARE(win.captions(), captions);
+    QCOMPARE(storedOrders(), orders);
+    QCOMPARE(quoteRows(active + 1), errors);
     for (int i = 0; i < win.tabs->count(); ++i) QCOMPARE(win.w.GetTabFrame(i)->ScenarioOrder, i);
   }
 

@@ -257,11 +257,44 @@ class TestVolumeScenarios : public QObject {
     QCOMPARE(f.count("Volumes"), 2);
   }
 
+  // Another window deleted scenario 1 with its quotes while its tab stayed open here:
+  // every write for it is refused and leaves nothing behind.
+  void writesForADeletedScenarioAreRefused_data() {
+    QTest::addColumn<QString>("write");
+    for (const char* write : {"add", "add all", "remove", "remove all", "move", "volume", "rename", "orders", "delete"})
+      QTest::newRow(write) << QString(write);
+  }
+  void writesForADeletedScenarioAreRefused() {
+    QFETCH(QString, write);
+    Fixture f;
+    f.fill(1, {11, 12});
+    f.fill(2, {15, 11});
+    Database other(f.env.database());
+    other.exec("DELETE FROM VolumeQuotes WHERE VQ_VolumeID=1");
+    other.exec("DELETE FROM Volumes WHERE VolumeID=1");
+
+    if (write == "add") QVERIFY_THROWS_EXCEPTION(DbError, f.s.addQuote(1, 13, 1));
+    else if (write == "add all") QVERIFY_THROWS_EXCEPTION(DbError, f.s.addQuotes(1, {13, 14}, 1));
+    else if (write == "remove") QVERIFY_THROWS_EXCEPTION(DbError, f.s.removeQuote(1, 0));
+    else if (write == "remove all") QVERIFY_THROWS_EXCEPTION(DbError, f.s.removeAllQuotes(1));
+    else if (write == "move") QVERIFY_THROWS_EXCEPTION(DbError, f.s.moveQuote(1, 0, QuoteMove::Down));
+    else if (write == "volume") QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolume(1, 0, 5));
+    else if (write == "rename") QVERIFY_THROWS_EXCEPTION(DbError, f.s.updateScenario(1, "Peak", 5));
+    else if (write == "orders") QVERIFY_THROWS_EXCEPTION(DbError, f.s.setScenarioOrders({2, 1}));
+    else QVERIFY_THROWS_EXCEPTION(DbError, f.s.deleteScenario(1));
+
+    QVERIFY(f.orders(1).isEmpty());
+    QCOMPARE(f.orders(2), kOtherScenario);
+    QCOMPARE(f.scenarioOrders(), QStringList{"Other:1"});
+    QVERIFY(!f.db.inTransaction());
+  }
+
   void quoteVolumeGoesToItsOrder() {
     Fixture f;
     f.fill(1, {11, 12});
-    QVERIFY(f.s.setQuoteVolume(1, 1, 12.5));
-    QVERIFY(!f.s.setQuoteVolume(1, 2, 3));
+    f.s.setQuoteVolume(1, 1, 12.5);
+    // No quote at that order (another window took it out): nothing changes, and it says so.
+    QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolume(1, 2, 3));
     QCOMPARE(names(f.s.quotesIn(1)), (QStringList{"11|Q11 : d11|110", "12|Q12 : d12|12.5"}));
   }
 
