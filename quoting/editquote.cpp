@@ -55,9 +55,7 @@ void TEditQuoteForm::Init(qint64 quoteId) {
 
 void TEditQuoteForm::showEvent(QShowEvent* event) {
   if (!shown_) {
-    // The window is large; on a smaller screen it takes the screen instead.
-    if (QScreen* s = screen()) resize(size().boundedTo(s->availableGeometry().size()));
-    centerOnScreen(this);
+    placeWindow(this);
     QTimer::singleShot(0, this, [this] { load(); });
   }
   shown_ = true;

@@ -68,7 +68,7 @@ void Teditpack::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  centerOnScreen(this);
+  placeWindow(this);
   // Loaded once the window stands, so that an error report has a window to sit on.
   QTimer::singleShot(0, this, [this] { load(); });
 }

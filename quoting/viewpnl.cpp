@@ -47,7 +47,7 @@ void TViewPnLForm::Init(qint64 volumeId, const QString& scenarioName) {
 }
 
 void TViewPnLForm::showEvent(QShowEvent* event) {
-  if (!shown_) centerOnScreen(this);
+  if (!shown_) placeWindow(this);
   shown_ = true;
   QDialog::showEvent(event);
   // A scenario that could not be read is not shown as an empty one.
