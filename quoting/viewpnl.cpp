@@ -62,6 +62,9 @@ void TViewPnLForm::buildSheet() {
     sheet_.clearCells();
     pnl_.write(sheet_, ScenarioName.toStdString());
     showSheet();
+    // Nothing can be chosen in a read-only sheet: no cell is current, not even when the
+    // grid takes the focus and would make its first cell current.
+    ui->QuoteGrid->setCurrentIndex(QModelIndex());
   });
 }
 
