@@ -39,12 +39,14 @@ build:
 # Only the program: the tests are not built for it. Start it again with
 # ./build/app/orvalstrand.
 # When no source of the program is newer than the program, even the build tool's own
-# check (two seconds) is skipped.
+# check (two seconds) is skipped. A build shows its progress, one line per file, and a
+# failed build stops here rather than starting an older program.
 PROGRAM_SOURCES = CMakeLists.txt core ui quoting app forms resources
 run:
 	$(call prepare,$(BUILD),app,$(APP_OPTIONS))
 	@if [ ! -x $(BUILD)/app/orvalstrand ] || [ -n "$$(find $(PROGRAM_SOURCES) -newer $(BUILD)/app/orvalstrand -print -quit)" ]; then \
-	  cmake --build $(BUILD) -j$(JOBS) --target orvalstrand | grep -v '^\[\|^gmake\|Built target' || true; \
+	  echo "Building the program in $(BUILD)/ ..."; \
+	  cmake --build $(BUILD) -j$(JOBS) --target orvalstrand -- --no-print-directory; \
 	fi
 	./$(BUILD)/app/orvalstrand
 

@@ -34,7 +34,7 @@ QString TOptions::fileName() const { return ui->ed_FileName->text(); }
 
 void TOptions::btn_fileClick() {
   try {
-    const QString chosen = Dialogs().openFileName(this, QString(), QString(), QString());
+    const QString chosen = Dialogs().openFileName(this, QString(), databaseFolder(), QString());
     if (chosen.isEmpty()) return;
     ui->ed_FileName->setText(chosen);
     GlobalSettings.DataBaseDir = chosen.toStdString();

@@ -133,7 +133,7 @@ void TWMain::CheckBaseDirs() {
 }
 
 void TWMain::CreateBaseTables() {
-  const QString file = Dialogs().saveFileName(this, QStringLiteral("Create New Database"), QString(), QString(),
+  const QString file = Dialogs().saveFileName(this, QStringLiteral("Create New Database"), databaseFolder(), QString(),
                                                /*confirmOverwrite=*/false);
   if (file.isEmpty()) return;
   // The tables first: a file that is no database, or cannot be written, never ends up

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/Globals.h"
+#include "core/ModelStructure.h"
 #include "core/OrderedRows.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
@@ -322,55 +323,27 @@ void TQMSForm::writeStructure(Database& db, F&& write) {
   ReFreshData(db);
 }
 
-// The tree numbers the centers and positions 1..n in their order; a file whose orders
-// have gaps or a parked 0 (a write of an older version broken off halfway) is numbered
-// so too before a write addresses rows by those numbers.
-void TQMSForm::renumberModel(Database& db) {
-  OrderedRows(db, OrderedList::ModelCenters, {{":Model", EditedModelID}}).renumber();
-  for (const Row& r : db.query("SELECT DISTINCT ModelWCWCID FROM ModelWC WHERE ModelWCModelID=:Model",
-                               {{":Model", EditedModelID}}))
-    OrderedRows(db, OrderedList::ModelPositions, {{":Model", EditedModelID}, {":Center", r.at(0)}}).renumber();
-}
-
 void TQMSForm::InsertWC(Database& db, std::int64_t centerPos, std::int64_t centerId) {
   writeStructure(db, [&] {
-    Transaction t(db);
-    renumberModel(db);
-    OrderedRows(db, OrderedList::ModelCenters, {{":Model", EditedModelID}})
-        .insertAt(centerPos + 1,
-                     "INSERT INTO QuoteModelSetup (ModelSModelID, ModelSWCID, ModelSWCOrder) "
-                     "VALUES (:Model, :Center, :Order)",
-                     {{":Model", EditedModelID}, {":Center", centerId}});
-    t.commit();
+    ModelStructure(db, EditedModelID).insertCenter(centerPos, centerId);
     ReselectCenterPos = centerPos + 1;
     ReselectElementPos = 0;
   });
 }
 
+// A refused insert writes nothing; the tree is read again with the same item selected.
 void TQMSForm::InsertCE(Database& db, std::int64_t elementPos, std::int64_t costElementId) {
-  // The formulas, quote lines and worksheets know a position by model, center and cost
-  // element: a second position of the same cost element could never hold its own formula.
-  if (db.queryOne("SELECT 1 FROM ModelWC WHERE ModelWCModelID=:Model AND ModelWCWCID=:Center AND "
-                  "ModelWCCostElement=:Element LIMIT 1",
-                  {{":Model", EditedModelID}, {":Center", SelCenterID}, {":Element", costElementId}})) {
+  bool exists = false;
+  writeStructure(db, [&] {
+    exists = ModelStructure(db, EditedModelID).insertPosition(SelCenterID, elementPos, costElementId) ==
+             PositionInsert::CostElementExists;
+    ReselectCenterPos = SelCenterPos;
+    ReselectElementPos = exists ? SelElementPos : elementPos + 1;
+  });
+  if (exists)
     Dialogs().message(this, QStringLiteral("Cost Element Exists"),
                       QStringLiteral("This cost element is already used in this calculation center!"),
                       DialogIcon::Error);
-    return;
-  }
-  writeStructure(db, [&] {
-    Transaction t(db);
-    renumberModel(db);
-    // A new position has no formula yet and is included in the price.
-    OrderedRows(db, OrderedList::ModelPositions, {{":Model", EditedModelID}, {":Center", SelCenterID}})
-        .insertAt(elementPos + 1,
-                       "INSERT INTO ModelWC (ModelWCModelID, ModelWCWCID, ModelWCCostElement, ModelWCOrder, "
-                       "ModelWCisAdder) VALUES (:Model, :Center, :Element, :Order, 1)",
-                       {{":Model", EditedModelID}, {":Center", SelCenterID}, {":Element", costElementId}});
-    t.commit();
-    ReselectCenterPos = SelCenterPos;
-    ReselectElementPos = elementPos + 1;
-  });
 }
 
 void TQMSForm::MoveUpItem(Database& db, std::int64_t centerPos, std::int64_t elementPos) {
@@ -381,37 +354,25 @@ void TQMSForm::MoveDownItem(Database& db, std::int64_t centerPos, std::int64_t e
   moveItem(db, centerPos, elementPos, +1);
 }
 
-// Exchanges the item with its neighbour `step` places away among its siblings; without
-// one nothing is written. A center's positions belong to the center and move with it.
-// The tree is rebuilt with nothing selected.
+// Without a neighbour nothing moves. The tree is rebuilt with nothing selected.
 void TQMSForm::moveItem(Database& db, std::int64_t centerPos, std::int64_t elementPos, int step) {
   writeStructure(db, [&] {
-    Transaction t(db);
-    renumberModel(db);
+    ModelStructure structure(db, EditedModelID);
     if (elementPos == 0)
-      OrderedRows(db, OrderedList::ModelCenters, {{":Model", EditedModelID}}).swap(centerPos, step);
+      structure.moveCenter(centerPos, step);
     else
-      OrderedRows(db, OrderedList::ModelPositions, {{":Model", EditedModelID}, {":Center", centerAt(centerPos)}})
-          .swap(elementPos, step);
-    t.commit();
+      structure.movePosition(centerAt(centerPos), elementPos, step);
   });
 }
 
-// Deletes the item, a center with all its positions; the item that takes its place is
-// selected. Calculated variables that named a deleted result stay.
+// The item that takes the deleted one's place is selected.
 void TQMSForm::DeleteStructure(Database& db, std::int64_t centerPos, std::int64_t elementPos) {
   writeStructure(db, [&] {
-    Transaction t(db);
-    renumberModel(db);
-    if (elementPos != 0) {
-      OrderedRows(db, OrderedList::ModelPositions, {{":Model", EditedModelID}, {":Center", SelCenterID}})
-          .removeAt(elementPos);
-    } else {
-      db.exec("DELETE FROM ModelWC WHERE ModelWCModelID=:Model AND ModelWCWCID=:Center",
-              {{":Model", EditedModelID}, {":Center", SelCenterID}});
-      OrderedRows(db, OrderedList::ModelCenters, {{":Model", EditedModelID}}).removeAt(centerPos);
-    }
-    t.commit();
+    ModelStructure structure(db, EditedModelID);
+    if (elementPos != 0)
+      structure.deletePosition(SelCenterID, elementPos);
+    else
+      structure.deleteCenter(centerPos);
     ReselectCenterPos = centerPos;
     ReselectElementPos = elementPos;
   });

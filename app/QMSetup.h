@@ -51,9 +51,9 @@ class TQMSForm : public QDialog {
   // Reads the centers that can still be inserted: those the model does not hold yet.
   void ReReadWCs(Database& db);
 
-  // The writes. Each is one transaction that first numbers the model's orders 1..n in
-  // their present order; a failure rolls back and goes on up after the tree has been
-  // read again.
+  // The writes, each one transaction of core/ModelStructure at the tree's places; then
+  // the tree is read again. A failure goes on up after the tree has been read again with
+  // the same item selected.
   void InsertWC(Database& db, std::int64_t centerPos, std::int64_t centerId);
   void InsertCE(Database& db, std::int64_t elementPos, std::int64_t costElementId);
   void MoveUpItem(Database& db, std::int64_t centerPos, std::int64_t elementPos);
@@ -84,7 +84,6 @@ class TQMSForm : public QDialog {
   // Runs a write, then rebuilds the tree; after a failure the selection is kept.
   template <class F>
   void writeStructure(Database& db, F&& write);
-  void renumberModel(Database& db);
   void moveItem(Database& db, std::int64_t centerPos, std::int64_t elementPos, int step);
   void clearTree();
   void disableItemControls();

@@ -7,6 +7,7 @@
 #include <QScopedValueRollback>
 #include <QTextCursor>
 
+#include "app/CalcVariableEdits.h"
 #include "app/WindowOpeners.h"
 #include "core/CalcVariables.h"
 #include "core/Database.h"
@@ -44,11 +45,6 @@ class QuickTipStyle : public QProxyStyle {
 
 bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 QChar separator() { return QLatin1Char(decimalSeparator()); }
-
-bool isVariableDelimiter(QChar c) {
-  return c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('{') || c == QLatin1Char('}');
-}
-bool hasVariableDelimiter(const QString& text) { return std::any_of(text.begin(), text.end(), isVariableDelimiter); }
 
 // A constant as the formula language writes it: an optional leading "-", digits and at
 // most one decimal separator, and a number at that.
@@ -102,6 +98,15 @@ TFormulaWindow::TFormulaWindow(QWidget* parent)
   setUpList(ui->VariList, manualList_, quickTips);
   setUpList(ui->RateList, rateList_, quickTips);
   setUpList(ui->SumList, sumList_, quickTips);
+  // The calculated-variable rows under the center and under the position. A description
+  // edit follows its name edit through the stages.
+  ui->SumCenterRow->setUp(ui->Label1, QStringLiteral("SumCenter"), QStringLiteral("Label6"),
+                          QStringLiteral("SumCenterDescription"));
+  ui->SumElementRow->setUp(ui->Label2, QStringLiteral("SumElement"), QStringLiteral("Label7"),
+                           QStringLiteral("SumElementDescription"));
+  ui->SumCenterRow->name()->setProperty(kStage, 2);
+  ui->SumElementRow->name()->setProperty(kStage, 3);
+  for (CalcVariableEdits* row : {ui->SumCenterRow, ui->SumElementRow}) row->lineUpWith(ui->choiceGrid, 2);
 
   auto on = [this](auto* sender, auto signal, auto handler) {
     connect(sender, signal, this, [this, handler](auto... args) { guarded([&] { (this->*handler)(args...); }); });
@@ -126,22 +131,14 @@ TFormulaWindow::TFormulaWindow(QWidget* parent)
   click(ui->ModelCheckButton, &TFormulaWindow::ModelCheckButtonClick);
   click(ui->checkVars, &TFormulaWindow::checkVarsClick);
   click(ui->CalcCancel, &TFormulaWindow::CalcCancelClick);
-  on(ui->SumCenter, &QLineEdit::textChanged, &TFormulaWindow::SumCenterChange);
-  on(ui->SumElement, &QLineEdit::textChanged, &TFormulaWindow::SumElementChange);
-  on(ui->SumCenter, &DoneLineEdit::done, &TFormulaWindow::SaveSumCenter);
-  on(ui->SumCenterDescription, &DoneLineEdit::done, &TFormulaWindow::SaveSumCenter);
-  on(ui->SumElement, &DoneLineEdit::done, &TFormulaWindow::SaveSumElement);
-  on(ui->SumElementDescription, &DoneLineEdit::done, &TFormulaWindow::SaveSumElement);
-  for (QWidget* w : {static_cast<QWidget*>(ui->ConstValue), static_cast<QWidget*>(ui->SumCenter),
-                     static_cast<QWidget*>(ui->SumElement)})
-    w->installEventFilter(this);
+  on(ui->SumCenterRow, &CalcVariableEdits::done, &TFormulaWindow::SaveSumCenter);
+  on(ui->SumElementRow, &CalcVariableEdits::done, &TFormulaWindow::SaveSumElement);
+  ui->ConstValue->installEventFilter(this);
 
   Database db = open();
   ui->Models->setEntries(comboEntries(modelList(db)));
-  ui->SumCenter->setEnabled(false);
-  ui->SumElement->setEnabled(false);
-  ui->SumCenterDescription->setEnabled(false);
-  ui->SumElementDescription->setEnabled(false);
+  ui->SumCenterRow->name()->setEnabled(false);
+  ui->SumElementRow->name()->setEnabled(false);
   {
     const QScopedValueRollback<bool> quiet(loading_, true);
     ui->isAdder->setChecked(true);
@@ -167,9 +164,6 @@ void TFormulaWindow::EnableStage(int tag, bool enabled) {
   for (QWidget* w : findChildren<QWidget*>())
     if (w->property(kStage).toInt() == tag) w->setEnabled(enabled);
   if (!enabled && tag < 3) EnableStage(tag + 1, false);
-  // A description can only be typed once its name is stored.
-  if (SumCenterVarID == -1) ui->SumCenterDescription->setEnabled(false);
-  if (SumElementVarID == -1) ui->SumElementDescription->setEnabled(false);
 }
 
 void TFormulaWindow::ResetElementChoice() { ui->DBCostElement->setCurrentIndex(0); }
@@ -180,18 +174,12 @@ void TFormulaWindow::ClearElementStage() {
     ui->isAdder->setChecked(true);
     ui->CalcString->clear();
   }
-  ui->SumElement->clear();
-  ui->SumElementDescription->clear();
-  SumElementVarID = -1;
-  ui->SumElementDescription->setEnabled(false);
+  ui->SumElementRow->showVariable(std::nullopt);
   FormulaEdited = false;
 }
 
 void TFormulaWindow::ClearCenterStage() {
-  ui->SumCenter->clear();
-  ui->SumCenterDescription->clear();
-  SumCenterVarID = -1;
-  ui->SumCenterDescription->setEnabled(false);
+  ui->SumCenterRow->showVariable(std::nullopt);
   ResetElementChoice();
   ClearElementStage();
 }
@@ -253,8 +241,6 @@ void TFormulaWindow::Cbworkcenterchange() {
     DebugTrace("Value:" + std::to_string(key) + "!..." + std::to_string(ui->CBWorkCenter->currentIndex()) +
                "...SWC:" + std::to_string(SelectedWCID));
   }
-  // The stored name is what a refused paste brings back.
-  LastSumCenter = ui->SumCenter->text();
 }
 
 void TFormulaWindow::SetCostElementSQL(Database& db, std::int64_t model, std::int64_t center) {
@@ -276,7 +262,6 @@ void TFormulaWindow::DBCostElementChange() {
     ClearElementStage();
   }
   GetWCElementOrders(db);
-  LastSumElement = ui->SumElement->text();
 }
 
 bool TFormulaWindow::GetCalcDetails(Database& db) {
@@ -448,34 +433,23 @@ void TFormulaWindow::CalcCancelClick() { close(); }
 
 // ---- calculated variables
 
-void TFormulaWindow::loadSum(Database& db, std::int64_t costElementId, QLineEdit* name, QLineEdit* description,
-                             std::int64_t& variableId, QString& last) {
-  const auto variable = loadCalcVariable(db, SelectedModelID, SelectedWCID, costElementId);
-  variableId = variable ? variable->VariableID : -1;
-  name->setText(variable ? QString::fromStdString(variable->Name) : QString());
-  description->setText(variable ? QString::fromStdString(variable->Description) : QString());
-  description->setEnabled(variable.has_value() && name->isEnabled());
-  last = name->text();
-}
-
 void TFormulaWindow::GetSumCenter(Database& db) {
-  loadSum(db, -1, ui->SumCenter, ui->SumCenterDescription, SumCenterVarID, LastSumCenter);
+  ui->SumCenterRow->showVariable(loadCalcVariable(db, SelectedModelID, SelectedWCID, -1));
 }
 
 void TFormulaWindow::GetSumElement(Database& db) {
-  loadSum(db, SelectedCostID, ui->SumElement, ui->SumElementDescription, SumElementVarID, LastSumElement);
+  ui->SumElementRow->showVariable(loadCalcVariable(db, SelectedModelID, SelectedWCID, SelectedCostID));
   DebugTrace(calcVariableSelectText(SelectedModelID, SelectedWCID, SelectedCostID));
 }
 
-void TFormulaWindow::saveSum(QLineEdit* name, QLineEdit* description, std::int64_t costElementId,
-                             std::int64_t& variableId) {
-  if (savingSum_ || !name->isEnabled()) return;
+void TFormulaWindow::saveSum(CalcVariableEdits* row, std::int64_t costElementId) {
+  if (savingSum_ || !row->name()->isEnabled()) return;
   const QScopedValueRollback<bool> once(savingSum_, true);
   Database db = open();
   guarded([&] {
     const CalcSaveResult result =
-        saveCalcVariable(db, SelectedModelID, SelectedWCID, costElementId, variableId, name->text().toStdString(),
-                         description->text().toStdString());
+        saveCalcVariable(db, SelectedModelID, SelectedWCID, costElementId, row->variableId(),
+                         row->name()->text().toStdString(), row->description()->text().toStdString());
     if (result == CalcSaveResult::NameTaken)
       Dialogs().message(this, QStringLiteral("Variable Exists"), QStringLiteral("This name already exists!"),
                         DialogIcon::Error);
@@ -487,28 +461,9 @@ void TFormulaWindow::saveSum(QLineEdit* name, QLineEdit* description, std::int64
     GetSumElement(db);
 }
 
-void TFormulaWindow::SaveSumCenter() { saveSum(ui->SumCenter, ui->SumCenterDescription, -1, SumCenterVarID); }
+void TFormulaWindow::SaveSumCenter() { saveSum(ui->SumCenterRow, -1); }
 
-void TFormulaWindow::SaveSumElement() {
-  saveSum(ui->SumElement, ui->SumElementDescription, SelectedCostID, SumElementVarID);
-}
-
-// Both name edits drop the characters that delimit variables in formulas.
-bool TFormulaWindow::SumCenterKeyPress(const QString& keyText) { return hasVariableDelimiter(keyText); }
-
-void TFormulaWindow::nameChange(QLineEdit* edit, const QString& text, QString& last) {
-  if (text.isEmpty()) return;
-  if (!hasVariableDelimiter(text))
-    last = text;
-  else if (text.size() == 1)
-    edit->clear();
-  else
-    edit->setText(last);
-}
-
-void TFormulaWindow::SumCenterChange(const QString& text) { nameChange(ui->SumCenter, text, LastSumCenter); }
-
-void TFormulaWindow::SumElementChange(const QString& text) { nameChange(ui->SumElement, text, LastSumElement); }
+void TFormulaWindow::SaveSumElement() { saveSum(ui->SumElementRow, SelectedCostID); }
 
 void TFormulaWindow::GetWCElementOrders(Database& db) {
   const TPositionOrders orders = positionOrders(db, SelectedModelID, SelectedWCID, SelectedCostID);
@@ -521,10 +476,10 @@ void TFormulaWindow::FillUpSums(Database& db) {
   fillList(sumList_, availableCalcVariables(db, SelectedModelID, SelectedWCOrder, SelectedCostOrder));
 }
 
-// ---- key filters
+// ---- the Constant edit's key filter
 
 bool TFormulaWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  if (watched != ui->ConstValue || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   const QString text = key->text();
   // Shortcuts (copy, paste, undo) and keys that type nothing pass; pasted text meets the
@@ -533,12 +488,7 @@ bool TFormulaWindow::eventFilter(QObject* watched, QEvent* event) {
   const QChar first = text.front();
   if (first != QChar(8) && (first.unicode() < 0x20 || first.unicode() == 0x7f)) return false;
   bool drop = false;
-  guarded([&] {
-    if (watched == ui->ConstValue)
-      drop = !std::all_of(text.begin(), text.end(), [this](QChar c) { return ConstValueKeyPress(c); });
-    else if (watched == ui->SumCenter || watched == ui->SumElement)
-      drop = SumCenterKeyPress(text);
-  });
+  guarded([&] { drop = !std::all_of(text.begin(), text.end(), [this](QChar c) { return ConstValueKeyPress(c); }); });
   return drop || QWidget::eventFilter(watched, event);
 }
 

@@ -19,11 +19,11 @@ namespace Ui {
 class TFormulaWindow;
 }
 class QModelIndex;
-class QLineEdit;
 class QTableView;
 
 namespace orv {
 
+class CalcVariableEdits;
 class Database;
 class LookupCombo;
 class TableModel;
@@ -72,15 +72,12 @@ class TFormulaWindow : public QWidget {
   // Jumps to the position numbered from 1 in model order, as the model tree counts them.
   void SelectPosition(int modelIndex, int wcIndex, int ceIndex);
 
-  // The calculated variables of the center and of the position.
+  // The calculated variables of the center and of the position: the rows of name and
+  // description edits below each choice.
   void GetSumCenter(Database& db);
   void GetSumElement(Database& db);
   void SaveSumCenter();
   void SaveSumElement();
-  // The name edits' key filter: true for a typed text that is dropped.
-  static bool SumCenterKeyPress(const QString& keyText);
-  void SumCenterChange(const QString& text);
-  void SumElementChange(const QString& text);
   void GetWCElementOrders(Database& db);
   void FillUpSums(Database& db);
 
@@ -91,13 +88,9 @@ class TFormulaWindow : public QWidget {
   std::int64_t SelectedWCID = 0;
   std::int64_t SelectedCostID = 0;
   bool FormulaEdited = false;
-  std::int64_t SumCenterVarID = -1;
-  std::int64_t SumElementVarID = -1;
   std::int64_t SelectedWCOrder = 0;
   std::int64_t SelectedCostOrder = 0;
   QString LastConstValue;
-  QString LastSumCenter;
-  QString LastSumElement;
   TFormulaDecode Formula;  // the decoder of the last "Check Formula"
 
   static constexpr const char* kHelpKeyword = "html/QuoteCalculation.html";
@@ -129,10 +122,7 @@ class TFormulaWindow : public QWidget {
   void insertVariable(const QModelIndex& cell, const TableModel* list, const QString& open, const QString& close);
   void insertText(const QString& text);
   // Writes one row of calculated-variable edits and loads it again.
-  void saveSum(QLineEdit* name, QLineEdit* description, std::int64_t costElementId, std::int64_t& variableId);
-  void loadSum(Database& db, std::int64_t costElementId, QLineEdit* name, QLineEdit* description,
-               std::int64_t& variableId, QString& last);
-  void nameChange(QLineEdit* edit, const QString& text, QString& last);
+  void saveSum(CalcVariableEdits* row, std::int64_t costElementId);
 
   std::unique_ptr<Ui::TFormulaWindow> ui;
   std::string databasePath_;

@@ -7,9 +7,11 @@
 #include <optional>
 #include <strings.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "core/Errors.h"
+#include "core/FileReplacement.h"
 
 namespace fs = std::filesystem;
 
@@ -105,53 +107,12 @@ std::optional<std::string> readWhole(const std::string& path) {
   return text;
 }
 
-// The file a chain of symbolic links ends at (the path itself when it is no link); it
-// may not exist yet. Nothing for a chain that does not end.
-std::optional<std::string> linkTarget(const std::string& path) {
-  fs::path p(path);
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
-    const fs::path next = fs::read_symlink(p, ec);
-    if (ec) return std::nullopt;
-    p = next.is_absolute() ? next : p.parent_path() / next;
-  }
-  return std::nullopt;
-}
-
 bool writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-// Writes `text` to a temporary file beside `target`, with the mode `target` has now,
-// flushes it to disk and renames it over `target`. False on any failure, with `target`
-// as it was.
-bool replaceFile(const std::string& target, std::string_view text) {
-  struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
-  const std::string temp = target + ".tmp";
-  ::unlink(temp.c_str());  // left over from an interrupted write
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-  if (fd < 0) return false;
-  bool ok = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && writeAll(fd, text) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk with the folder.
-  const fs::path folder = fs::path(target).parent_path();
-  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
   }
   return true;
 }
@@ -228,10 +189,14 @@ void IniFile::save() const {
     text += line;
     text += '\n';
   }
-  // A symbolic link stays a link: the new text goes over the file it points to, and
-  // the temporary file sits beside that file so that the rename stays atomic.
-  const std::optional<std::string> target = linkTarget(path_);
-  if (!target || !replaceFile(*target, text)) throw IoError("Could not write the settings file \"" + path_ + "\"");
+  const IoError failed("Could not write the settings file \"" + path_ + "\"");
+  try {
+    FileReplacement replacement(path_);
+    if (!writeAll(replacement.descriptor(), text)) throw failed;
+    replacement.commit();
+  } catch (const std::system_error&) {
+    throw failed;
+  }
 }
 
 }  // namespace orv

@@ -1,6 +1,9 @@
 #include "core/ModelPositions.h"
 
+#include <map>
+
 #include "core/Database.h"
+#include "core/NumberText.h"
 
 namespace orv {
 namespace {
@@ -18,7 +21,17 @@ const char* const kPositionWhere =
 }  // namespace
 
 std::vector<TListEntry> modelList(Database& db) {
-  return entries(db.query("SELECT ModelID, ModelName FROM QuoteModel ORDER BY ModelName ASC"));
+  const Rows rows = db.query("SELECT ModelID, ModelName, ModelVersion FROM QuoteModel ORDER BY ModelName ASC");
+  std::map<std::string, int> uses;
+  for (const Row& r : rows) ++uses[r.text("ModelName")];
+  std::vector<TListEntry> out;
+  out.reserve(rows.size());
+  for (const Row& r : rows) {
+    std::string name = r.text("ModelName");
+    if (uses[name] > 1) name += " (version " + formatNumber(r.real("ModelVersion")) + ")";
+    out.push_back({r.integer("ModelID"), std::move(name), ""});
+  }
+  return out;
 }
 
 std::vector<TListEntry> modelCenters(Database& db, std::int64_t modelId) {

@@ -1,8 +1,9 @@
 #pragma once
-// The positions of a quote model as the formula editor walks them: the models, the
-// centers of a model in model order, the cost element positions of a center in order,
-// and one position's formula, price flag and orders. A position is addressed by model,
-// center and cost element (a center holds a cost element once).
+// The positions of a quote model as the formula editor walks them: the models (also as
+// a new quote offers them), the centers of a model in model order, the cost element
+// positions of a center in order, and one position's formula, price flag and orders. A
+// position is addressed by model, center and cost element (a center holds a cost element
+// once).
 
 #include <cstdint>
 #include <optional>
@@ -19,7 +20,8 @@ struct TListEntry {
   std::string Description;
 };
 
-// Every model by name (ModelID, ModelName); two versions of a model give two equal names.
+// Every model by name (ModelID and the text a list shows). Versions of a model share its
+// name, so where a name repeats each entry tells its version: "Bracket (version 2)".
 std::vector<TListEntry> modelList(Database& db);
 // The centers of a model in model order (ModelSWCID, WC_Name). The rows and their order
 // are those of the model check, so the n-th center here is its n-th center.

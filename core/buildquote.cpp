@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/Database.h"
+#include "core/QuoteLineType.h"
 
 namespace orv {
 namespace {
@@ -83,15 +84,18 @@ constexpr const char* kUpdatePrice =
     "QuoteOrder=:Order WHERE QuoteID=:QuoteID";
 constexpr const char* kDeleteLine = "DELETE FROM Quote WHERE QuoteID=:QuoteID";
 
-// Line kinds by QuoteVarType. A line matches only a line of its own kind.
+// What a line is for matching: a line matches only a line of its own kind, and the
+// three input types are one kind (a variable may have changed its type).
 enum class LineKind { Input, Result, Total, Price, Other };
 
-LineKind kindOf(std::int64_t type) {
-  switch (type) {
-    case -1: case 0: case 1: return LineKind::Input;
-    case 3: return LineKind::Result;
-    case 4: return LineKind::Total;
-    case 5: return LineKind::Price;
+LineKind kindOf(std::int64_t storedType) {
+  switch (quoteLineTypeOf(storedType)) {
+    case QuoteLineType::UnknownVariable:
+    case QuoteLineType::RateInput:
+    case QuoteLineType::ManualInput: return LineKind::Input;
+    case QuoteLineType::Result: return LineKind::Result;
+    case QuoteLineType::CenterTotal: return LineKind::Total;
+    case QuoteLineType::Price: return LineKind::Price;
     default: return LineKind::Other;
   }
 }
@@ -234,10 +238,10 @@ class LineWriter {
     if (id < 0) {
       insertInput_.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", p.ce)
           .bind(":QVar", v.VariableID).bind(":QVarName", name).bind(":VarValue", nullptr)
-          .bind(":QVarType", v.VariableType).bind(":Order", order_).exec();
+          .bind(":QVarType", stored(inputLineType(v.VariableType))).bind(":Order", order_).exec();
     } else {
       updateInput_.bind(":SetupID", quote_).bind(":QVarName", name)
-          .bind(":QVarType", v.VariableType).bind(":Adder", false).bind(":Order", order_)
+          .bind(":QVarType", stored(inputLineType(v.VariableType))).bind(":Adder", false).bind(":Order", order_)
           .bind(":QuoteID", id).exec();
     }
   }
@@ -247,11 +251,11 @@ class LineWriter {
     ++order_;
     if (id < 0) {
       insertResult_.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", p.ce)
-          .bind(":QVar", p.variable).bind(":QVarName", p.name).bind(":QVarType", 3)
+          .bind(":QVar", p.variable).bind(":QVarName", p.name).bind(":QVarType", stored(QuoteLineType::Result))
           .bind(":Adder", p.adder).bind(":Order", order_).exec();
     } else {
       updateResult_.bind(":SetupID", quote_).bind(":QVarName", p.name).bind(":Adder", p.adder)
-          .bind(":QVarType", 3).bind(":Order", order_).bind(":QuoteID", id).exec();
+          .bind(":QVarType", stored(QuoteLineType::Result)).bind(":Order", order_).bind(":QuoteID", id).exec();
     }
   }
 
@@ -262,14 +266,14 @@ class LineWriter {
     if (id < 0) {
       Statement& st = last ? insertResult_ : insertTotal_;
       st.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", -1)
-          .bind(":QVar", p.centerVariable).bind(":QVarName", p.centerName).bind(":QVarType", 4)
+          .bind(":QVar", p.centerVariable).bind(":QVarName", p.centerName).bind(":QVarType", stored(QuoteLineType::CenterTotal))
           .bind(":Order", order_);
       if (last) st.bind(":Adder", false);
       st.exec();
     } else {
       Statement& st = last ? updateLastTotal_ : updateTotal_;
       st.bind(":SetupID", quote_).bind(":QVarName", p.centerName).bind(":QVarValue", nullptr)
-          .bind(":QVarType", 4).bind(":Order", order_).bind(":QuoteID", id);
+          .bind(":QVarType", stored(QuoteLineType::CenterTotal)).bind(":Order", order_).bind(":QuoteID", id);
       if (last) st.bind(":Adder", false);
       st.exec();
     }
@@ -280,7 +284,7 @@ class LineWriter {
     ++order_;
     if (id < 0) {
       insertResult_.bind(":SetupID", quote_).bind(":WCID", -1).bind(":CEID", -1).bind(":QVar", -1)
-          .bind(":QVarName", "Price").bind(":QVarType", 5).bind(":Adder", false)
+          .bind(":QVarName", "Price").bind(":QVarType", stored(QuoteLineType::Price)).bind(":Adder", false)
           .bind(":Order", order_).exec();
     } else {
       updatePrice_.bind(":SetupID", quote_).bind(":QVarValue", nullptr).bind(":Adder", false)

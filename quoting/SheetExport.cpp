@@ -11,15 +11,22 @@
 namespace orv {
 
 bool exportSheet(QWidget* parent, const Worksheet& sheet, bool confirmOverwrite) {
-  QString file = Dialogs().saveFileName(parent, QString(), QString(), QStringLiteral("Excel (*.xlsx);;All types (*)"),
+  const QString folder = lastExportFolder().isEmpty() ? databaseFolder() : lastExportFolder();
+  QString file = Dialogs().saveFileName(parent, QString(), folder, QStringLiteral("Excel (*.xlsx);;All types (*)"),
                                         confirmOverwrite, QStringLiteral("xlsx"));
   if (file.isEmpty()) return false;
   // The dialog adds the suffix to a typed name; a name handed over without one gets it here.
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".xlsx");
   writeXlsx(sheet, QFile::encodeName(file).toStdString());
+  lastExportFolder() = QFileInfo(file).absolutePath();
   Dialogs().message(parent, QStringLiteral("File Saved"), QStringLiteral("Your file saved!"),
                     DialogIcon::Information);
   return true;
+}
+
+QString& lastExportFolder() {
+  static QString folder;
+  return folder;
 }
 
 }  // namespace orv

@@ -3,11 +3,10 @@
 #include <QDate>
 #include <QPalette>
 #include <QPushButton>
-#include <map>
 
 #include "core/Database.h"
 #include "core/Globals.h"
-#include "core/NumberText.h"
+#include "core/ModelPositions.h"
 #include "core/buildquote.h"
 #include "quoting/QuotingOpeners.h"
 #include "ui/CalendarDate.h"
@@ -21,8 +20,6 @@
 namespace orv {
 namespace {
 
-constexpr const char* kModelList =
-    "SELECT ModelID, ModelName, ModelCurrency, ModelVersion FROM QuoteModel ORDER BY ModelName ASC";
 constexpr const char* kPackageList =
     "SELECT Pack_ID, Pack_Name || ' : ' || Pack_Description as Pack FROM Package ORDER BY Pack ASC";
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
@@ -59,20 +56,9 @@ TNewQuoteForm::~TNewQuoteForm() = default;
 
 Database TNewQuoteForm::openDatabase() const { return Database(databasePath_); }
 
-// Versions of a model share its name; where a name repeats, the entries tell their
-// versions apart.
 void TNewQuoteForm::readModels(Database& db) {
-  const Rows rows = db.query(kModelList);
-  std::map<std::string, int> uses;
-  for (const Row& r : rows) ++uses[r.text("ModelName")];
   std::vector<std::pair<qint64, QString>> list;
-  list.reserve(rows.size());
-  for (const Row& r : rows) {
-    QString text = QString::fromStdString(r.text("ModelName"));
-    if (uses[r.text("ModelName")] > 1)
-      text += QStringLiteral(" (version %1)").arg(QString::fromStdString(formatNumber(r.real("ModelVersion"))));
-    list.emplace_back(r.integer("ModelID"), text);
-  }
+  for (const TListEntry& m : modelList(db)) list.emplace_back(m.ID, QString::fromStdString(m.Name));
   // The chosen model stays chosen while it is listed.
   const qint64 chosen = ui->QuoteModel->key();
   ui->QuoteModel->setEntries(list);

@@ -1,7 +1,11 @@
 #include "ui/Dialogs.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+
+#include "core/Globals.h"
 
 #include "ui/ModalResult.h"
 #include "ui/QuestionDialog.h"
@@ -52,6 +56,11 @@ std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> s
   auto previous = std::move(current());
   current() = service ? std::move(service) : std::make_unique<RealDialogs>();
   return previous;
+}
+
+QString databaseFolder() {
+  if (!GlobalSettings.hasDatabaseFile()) return QDir::homePath();
+  return QFileInfo(QString::fromStdString(GlobalSettings.DataBaseDir)).absolutePath();
 }
 
 void showMessage(const QString& text) { Dialogs().message(nullptr, QString(), text, DialogIcon::None); }

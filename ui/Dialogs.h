@@ -46,6 +46,10 @@ DialogService& Dialogs();
 // Installs `service` (nullptr restores the real one). Returns the previous one.
 std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> service);
 
+// The folder a file dialog starts in: that of the current database file, or the user's
+// home folder when there is none (never the folder the program was started from).
+QString databaseFolder();
+
 // Shorthands for the common forms.
 void showMessage(const QString& text);  // a plain message with the application title
 // "No" (the default) and "Yes"; returns mrNo, mrYes or kDismissed.

@@ -10,11 +10,6 @@
 namespace orv {
 namespace {
 
-constexpr std::int32_t kResult = 3, kTotal = 4, kPrice = 5;
-
-// Input lines (types -1, 0, 1) are seen only from their own center.
-bool isInput(const TQRecord& line) { return line.QuoteVarType <= 1; }
-
 bool needsExponent(const std::string& generalText) {
   return generalText.find_first_of("eE") != std::string::npos;
 }
@@ -56,7 +51,7 @@ void QuoteCalculation::setLines(std::vector<TQRecord> lines) {
   results_.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const TQRecord& l = lines_[i];
-    if (isInput(l))
+    if (isInputLine(l.QuoteVarType))
       inputs_[CenterName{l.QuoteWCID, l.QuoteVariableName}].push_back(i);
     else
       results_[l.QuoteVariableName].push_back(i);
@@ -66,7 +61,7 @@ void QuoteCalculation::setLines(std::vector<TQRecord> lines) {
 }
 
 bool QuoteCalculation::setManualValue(std::size_t line, double value) {
-  if (line >= lines_.size() || lines_[line].QuoteVarType != 1) return false;
+  if (line >= lines_.size() || lines_[line].QuoteVarType != QuoteLineType::ManualInput) return false;
   TQRecord& l = lines_[line];
   if (l.HasValue && l.Value == value) return false;
   l.Value = value;
@@ -131,7 +126,7 @@ void QuoteCalculation::calculateTotal(std::size_t i, std::size_t first) {
   bool ok = true;
   for (std::size_t j = first; j <= i; ++j) {
     const TQRecord& l = lines_[j];
-    if (l.QuoteVarType != kResult) continue;
+    if (l.QuoteVarType != QuoteLineType::Result) continue;
     if (l.QuoteAdder) {
       if (!l.LineOk) {
         ok = false;
@@ -149,7 +144,7 @@ bool QuoteCalculation::calculatePrice(std::size_t i) {
   bool ok = true;
   for (std::size_t j = 0; j <= i; ++j) {
     const TQRecord& l = lines_[j];
-    if (l.QuoteVarType != kTotal) continue;
+    if (l.QuoteVarType != QuoteLineType::CenterTotal) continue;
     if (!l.LineOk) {
       ok = false;
       break;
@@ -167,12 +162,12 @@ bool QuoteCalculation::runCalculation() {
   bool hasPrice = false, pricesOk = true;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     switch (lines_[i].QuoteVarType) {
-      case kResult: calculateResult(i); break;
-      case kTotal:
+      case QuoteLineType::Result: calculateResult(i); break;
+      case QuoteLineType::CenterTotal:
         calculateTotal(i, first);
         first = i + 1;
         break;
-      case kPrice:
+      case QuoteLineType::Price:
         hasPrice = true;
         if (!calculatePrice(i)) pricesOk = false;
         break;
@@ -197,7 +192,7 @@ int QuoteCalculation::FindSumItem(std::int64_t costElementId) const {
 
 double QuoteCalculation::GetPrice() const {
   for (auto it = lines_.rbegin(); it != lines_.rend(); ++it)
-    if (it->QuoteVarType == kPrice) return it->Value;
+    if (it->QuoteVarType == QuoteLineType::Price) return it->Value;
   return -1;
 }
 

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "core/Globals.h"
 #include "core/RateTable.h"
 
@@ -28,12 +29,12 @@ TQRecord lineOf(const Row& r) {
   line.QuoteCEID = r.integer("QuoteCEID");
   line.QuoteVariable = r.integer("QuoteVariable");
   line.QuoteVariableName = r.text("QuoteVariableName");
-  line.QuoteVarType = static_cast<std::int32_t>(r.integer("QuoteVarType"));
+  line.QuoteVarType = quoteLineTypeOf(r.integer("QuoteVarType"));
   line.QuoteAdder = r.integer("QuoteAdder") != 0;
   line.Formula = r.text("ModelWCFormula");
   line.HasValue = line.LineOk = !r.isNull("QuoteVariableValue");
   line.Value = r.real("QuoteVariableValue");
-  if (line.QuoteVarType == -1) line.Note = LineNote::WrongVariableType;
+  if (line.QuoteVarType == QuoteLineType::UnknownVariable) line.Note = LineNote::WrongVariableType;
   return line;
 }
 
@@ -55,7 +56,7 @@ std::optional<LoadedQuote> loadQuote(Database& db, std::int64_t quoteId, bool re
   for (const Row& r : rows) {
     if (r.isNull("QuoteID")) continue;  // the header has no lines
     TQRecord line = lineOf(r);
-    if (line.QuoteVarType == 0) {
+    if (line.QuoteVarType == QuoteLineType::RateInput) {
       if (line.HasValue) quote.RatesFromSave = true;
       if (!line.HasValue || refreshRates) {
         auto [it, added] = rates.try_emplace(line.QuoteVariable);
@@ -70,11 +71,20 @@ std::optional<LoadedQuote> loadQuote(Database& db, std::int64_t quoteId, bool re
   return quote;
 }
 
-void saveQuoteValues(Database& db, const std::vector<TQRecord>& lines) {
+void saveQuoteValues(Database& db, const QuoteHeader& quote, const std::vector<TQRecord>& lines) {
   Transaction t(db);
-  Statement update = db.prepare("UPDATE Quote SET QuoteVariableValue=:VarValue WHERE QuoteID=:QuoteID");
-  for (const TQRecord& line : lines)
-    update.bind(":VarValue", line.HasValue ? Value(line.Value) : Value()).bind(":QuoteID", line.QuoteID).exec();
+  Statement update = db.prepare(
+      "UPDATE Quote SET QuoteVariableValue=:VarValue WHERE QuoteID=:QuoteID AND QuoteSetupID=:QuoteSetupID");
+  for (const TQRecord& line : lines) {
+    const int changed = update.bind(":VarValue", line.HasValue ? Value(line.Value) : Value())
+                            .bind(":QuoteID", line.QuoteID)
+                            .bind(":QuoteSetupID", quote.QSID)
+                            .exec();
+    if (changed != 1)
+      throw DbError("The quote \"" + visibleText(quote.Name) +
+                    "\" was not saved: some of its lines are no longer in the database file (deleted, or the "
+                    "file was replaced). Nothing was saved.");
+  }
   t.commit();
 }
 

@@ -10,7 +10,7 @@
 //   if (!q) ...                      // no such quote header
 //   calculation.setLines(std::move(q->Lines));
 //   ...
-//   saveQuoteValues(db, calculation.lines());
+//   saveQuoteValues(db, q->Header, calculation.lines());
 //
 // The package worksheet saves all its quotes in one write by calling saveQuoteValues once
 // per quote inside its own Transaction (the inner transactions become savepoints).
@@ -19,6 +19,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/QuoteLineType.h"
 
 namespace orv {
 
@@ -42,7 +44,7 @@ struct TQRecord {
   std::int64_t QuoteVariable = 0;    // the line's variable; the rate lookup key of rate lines
   std::string QuoteVariableName;     // shown, and matched by the formulas' variable names
   double Value = 0;                  // meaningful only when HasValue
-  std::int32_t QuoteVarType = 0;     // -1, 0, 1 inputs; 3 result; 4 center total; 5 price
+  QuoteLineType QuoteVarType = QuoteLineType::RateInput;
   bool QuoteAdder = false;           // a result that counts into its center's total
   bool LineOk = false;
   std::string Formula;               // result lines: the model position's formula
@@ -80,8 +82,11 @@ struct LoadedQuote {
 // std::nullopt when no header has this id; a header without lines gives no lines.
 std::optional<LoadedQuote> loadQuote(Database& db, std::int64_t quoteId, bool refreshRates);
 
-// Writes every line's value (NULL where it has none) in one transaction.
-void saveQuoteValues(Database& db, const std::vector<TQRecord>& lines);
+// Writes every line's value (NULL where it has none) in one transaction. Each line is
+// found by its id and its quote, so a line deleted meanwhile, or a file replaced by
+// another one, cannot take the value into some other quote's line: a line that changes
+// no row makes the whole save a DbError naming the quote, and nothing is written.
+void saveQuoteValues(Database& db, const QuoteHeader& quote, const std::vector<TQRecord>& lines);
 
 // The cost elements in their global order: the rows of every profit-and-loss block.
 struct CostElementName {

@@ -5,8 +5,6 @@ namespace {
 
 enum Column { kName = 0, kValue = 1, kCurrency = 2, kState = 3, kError = 4 };
 
-bool isResult(const TQRecord& line) { return line.QuoteVarType >= 3 && line.QuoteVarType <= 5; }
-
 // The header row's and the title's cells.
 CellFormat centredBold(std::uint8_t size) {
   CellFormat f;
@@ -63,7 +61,7 @@ void QuoteSheet::writeLines(Worksheet& sheet, const std::vector<TQRecord>& lines
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const TQRecord& line = lines[i];
     const int row = kFirstLineRow + static_cast<int>(i);
-    const bool result = isResult(line);
+    const bool result = isCalculatedLine(line.QuoteVarType);
     const bool failed = line.Note == LineNote::CalculationError;
 
     sheet.setText(row, first_ + kName, line.QuoteVariableName, lineFormat(HAlign::Right, result));
@@ -126,7 +124,7 @@ void QuoteSheet::writePandL(Worksheet& sheet, int firstRow, const PandLBlock& bl
 bool QuoteSheet::isEditable(const std::vector<TQRecord>& lines, int row, int column) const {
   const int line = lineOf(row);
   return column == first_ + kValue && line >= 0 && line < static_cast<int>(lines.size()) &&
-         lines[static_cast<std::size_t>(line)].QuoteVarType == 1;
+         lines[static_cast<std::size_t>(line)].QuoteVarType == QuoteLineType::ManualInput;
 }
 
 void QuoteSheet::autoSizeColumns(Worksheet& sheet) const {

@@ -16,8 +16,7 @@
 //   sheet.clearCells();
 //   QuoteSheet(0).write(sheet, header, calc, QuoteSheet::pandlRowBelow(calc.lines().size()));
 // and after a load it fits the name and info columns (autoSizeColumns); the package
-// worksheet writes every block with the shared pandlRow
-// kFirstLineRow + (lines of its longest quote) + 3 and fits every column.
+// worksheet writes every block with the shared pandlRowBelowLongest and fits every column.
 
 #include <cstddef>
 #include <optional>
@@ -77,6 +76,9 @@ class QuoteSheet {
   static int lineOf(int row) { return row - kFirstLineRow; }
   // The first profit-and-loss row of a quote of `lines` lines: one empty row below them.
   static int pandlRowBelow(std::size_t lines) { return kFirstLineRow + static_cast<int>(lines) + 1; }
+  // The first profit-and-loss row of quotes side by side, the longest of `lines` lines:
+  // three empty rows below it.
+  static int pandlRowBelowLongest(std::size_t lines) { return kFirstLineRow + static_cast<int>(lines) + 3; }
 
   // Header row, title, lines and (when the calculation has one) the profit-and-loss
   // block at `pandlRow`.

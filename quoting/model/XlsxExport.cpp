@@ -2,12 +2,18 @@
 
 #include <xlsxwriter.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "core/Errors.h"
+#include "core/FileReplacement.h"
 #include "core/NumberText.h"
 #include "quoting/model/Worksheet.h"
 
@@ -24,6 +30,20 @@ using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
   throw IoError("Could not write the file \"" + fileName + "\": " + reason);
+}
+
+// The system's reason, in words that fit a file about to be written.
+std::string reasonOf(const std::error_code& code, const std::string& fileName) {
+  if (code == std::errc::no_such_file_or_directory)
+    return "the folder \"" + std::filesystem::path(fileName).parent_path().string() + "\" does not exist";
+  return code.message();
+}
+
+// The results of workbook_close that come from a failed system call, whose errno
+// tells why.
+bool isSystemFailure(lxw_error e) {
+  return e == LXW_ERROR_CREATING_XLSX_FILE || e == LXW_ERROR_CREATING_TMPFILE || e == LXW_ERROR_READING_TMPFILE ||
+         e == LXW_ERROR_ZIP_FILE_OPERATION || e == LXW_ERROR_ZIP_CLOSE;
 }
 
 // The decimals a shown number has: the digits after the separator.
@@ -65,10 +85,12 @@ lxw_format_alignments verticalOf(VAlign a) {
 
 class Writer {
  public:
-  Writer(const Worksheet& sheet, const std::string& fileName) : sheet_(sheet), fileName_(fileName) {}
+  // Writes to `path`; messages name `fileName`, the file the user chose.
+  Writer(const Worksheet& sheet, const std::string& path, const std::string& fileName)
+      : sheet_(sheet), path_(path), fileName_(fileName) {}
 
   void run() {
-    workbook_.reset(workbook_new(fileName_.c_str()));
+    workbook_.reset(workbook_new(path_.c_str()));
     if (!workbook_) fail(fileName_, "the workbook could not be created");
     ws_ = workbook_add_worksheet(workbook_.get(), nullptr);
     if (!ws_) fail(fileName_, "the worksheet could not be created");
@@ -80,7 +102,11 @@ class Writer {
     if (sheet_.frozenRows() > 0) worksheet_freeze_panes(ws_, static_cast<lxw_row_t>(sheet_.frozenRows()), 0);
 
     // Closing writes the file and frees the workbook, whatever its result.
+    errno = 0;
     const lxw_error closed = workbook_close(workbook_.release());
+    const int error = errno;
+    if (isSystemFailure(closed) && error != 0)
+      throw std::system_error(error, std::generic_category());
     check(closed);
   }
 
@@ -179,6 +205,7 @@ class Writer {
   }
 
   const Worksheet& sheet_;
+  const std::string& path_;
   const std::string& fileName_;
   WorkbookPtr workbook_;
   lxw_worksheet* ws_ = nullptr;
@@ -187,6 +214,16 @@ class Writer {
 
 }  // namespace
 
-void writeXlsx(const Worksheet& sheet, const std::string& fileName) { Writer(sheet, fileName).run(); }
+void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
+  try {
+    FileReplacement file(fileName);
+    // A rename needs only the folder's permission: a file the user may not write stays.
+    if (::access(fileName.c_str(), W_OK) != 0 && errno != ENOENT) throw std::system_error(errno, std::generic_category());
+    Writer(sheet, file.path(), fileName).run();
+    file.commit();
+  } catch (const std::system_error& e) {
+    fail(fileName, reasonOf(e.code(), fileName));
+  }
+}
 
 }  // namespace orv

@@ -9,9 +9,12 @@
 // Texts such as "!!!" stay texts. Blank cells are written only where their format shows
 // something (a fill).
 //
-// An existing file is replaced. Every libxlsxwriter result is checked, the closing of
-// the workbook (which writes the file) above all: a failure throws IoError naming the
-// file, and nothing is reported as written.
+// The workbook is written to a new file beside the target, which replaces the target
+// only once it is complete: a failure leaves an existing file as it was and nothing new
+// in the folder. A file the user may not write is not replaced. Every libxlsxwriter
+// result is checked, the closing of the workbook (which writes the file) above all. A
+// failure throws IoError naming the file and the system's reason (a missing folder, a
+// folder in the file's place, no permission, a full disk).
 
 #include <string>
 

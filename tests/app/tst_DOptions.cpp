@@ -68,6 +68,24 @@ class TestDOptions : public QObject {
     QVERIFY(!QFile::exists(QString::fromStdString(GlobalSettings.iniPath())));
   }
 
+  // "Select" starts in the folder of the current database, else in the home folder;
+  // never in the folder the program was started from.
+  void selectStartFolder_data() {
+    QTest::addColumn<bool>("database");
+    QTest::addColumn<QString>("expected");  // {dir}: the test folder, {home}: the home folder
+    QTest::newRow("current database") << true << "{dir}";
+    QTest::newRow("no database") << false << "{home}";
+  }
+  void selectStartFolder() {
+    QFETCH(bool, database);
+    QFETCH(QString, expected);
+    test::WindowEnvironment env(database);
+    TOptions d;
+    d.btn_fileClick();  // the dialog is cancelled
+    QCOMPARE(env.dialogs().of("open").at(0).folder,
+             QString(expected).replace("{dir}", env.qpath("")).replace("{home}", QDir::homePath()));
+  }
+
   void saveChangesStoresTheEditUnchecked() {
     test::WindowEnvironment env;
     TOptions d;

@@ -230,6 +230,26 @@ class TestMainWindow : public QObject {
     QCOMPARE(tableCount(env.path("second.db")), 14);
   }
 
+  // "Create New Database" starts in the folder of the current database, else in the
+  // home folder; never in the folder the program was started from.
+  void createDatabaseStartFolder_data() {
+    QTest::addColumn<QString>("stored");    // the database path in the settings
+    QTest::addColumn<QString>("expected");  // {dir}: the test folder, {home}: the home folder
+    QTest::newRow("current database") << "test.db" << "{dir}";
+    QTest::newRow("no database") << "" << "{home}";
+    QTest::newRow("stored file gone") << "gone.db" << "{home}";
+  }
+  void createDatabaseStartFolder() {
+    QFETCH(QString, stored);
+    QFETCH(QString, expected);
+    test::WindowEnvironment env;
+    GlobalSettings.DataBaseDir = stored.isEmpty() ? std::string() : env.path(stored.toStdString());
+    TWMain w;
+    w.CreateBaseTables();  // the dialog is cancelled
+    QCOMPARE(env.dialogs().of("save").at(0).folder,
+             QString(expected).replace("{dir}", env.qpath("")).replace("{home}", QDir::homePath()));
+  }
+
   void createDatabaseWithUnwritableSettingsKeepsOldPath() {
     test::WindowEnvironment env;
     storeDatabase(env.database());

@@ -1,5 +1,7 @@
-// "Quote Model Setup": inserts, moves and deletes keep both orders 1..n; the controls
-// follow the selected item; a model with quote lines is locked.
+// "Quote Model Setup": the tree of the chosen model, the controls that follow the
+// selected item, the item selected after each write, the questions and messages, and the
+// lock of a model with quote lines. Where the writes put the rows is core/ModelStructure's
+// and tested there.
 
 #include <QAbstractItemView>
 #include <QListWidget>
@@ -21,28 +23,8 @@ using namespace orv::test;
 
 namespace {
 
-// The structure as "A(x,y) B()": centers by ModelSWCOrder, positions by ModelWCOrder;
-// "order broken" unless both orders are exactly 1..n.
-QString structure(qint64 model) {
-  Database db = GlobalSettings.openDatabase();
-  QStringList centers;
-  std::int64_t expected = 1;
-  for (const Row& c : db.query("SELECT * FROM QuoteModelSetup LEFT JOIN WC ON ModelSWCID=WC_ID "
-                               "WHERE ModelSModelID=:m ORDER BY ModelSWCOrder, ModelSID",
-                               {{":m", model}})) {
-    if (c.integer("ModelSWCOrder") != expected++) return "order broken";
-    QStringList positions;
-    std::int64_t next = 1;
-    for (const Row& p : db.query("SELECT * FROM ModelWC LEFT JOIN CostElement ON ModelWCCostElement=CostElementID "
-                                 "WHERE ModelWCModelID=:m AND ModelWCWCID=:c ORDER BY ModelWCOrder, ModelWCID",
-                                 {{":m", model}, {":c", c.integer("ModelSWCID")}})) {
-      if (p.integer("ModelWCOrder") != next++) return "order broken";
-      positions << QString::fromStdString(p.text("CostElementName"));
-    }
-    centers << QString::fromStdString(c.text("WC_Name")) + "(" + positions.join(',') + ")";
-  }
-  return centers.join(' ');
-}
+// The stored structure as "A(x,y) B()" (see ModelBuilder::structure).
+QString structure(qint64 model) { return QString::fromStdString(ModelBuilder().structure(model)); }
 
 QTreeWidget* tree(QWidget& w) { return w.findChild<QTreeWidget*>("ModTree"); }
 QListWidget* list(QWidget& w, const char* name) { return w.findChild<QListWidget*>(name); }
@@ -275,13 +257,9 @@ class TestQMSetup : public WindowTest {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("selectedAfter");
     QTest::newRow("center after the root comes first") << "root" << "wclist" << "D" << "D() " + kSeeded << "D";
-    QTest::newRow("center after the first") << "A" << "wclist" << "D" << "A(x,y,u) D() B(z) C()" << "D";
     QTest::newRow("center after the last") << "C" << "wclist" << "E" << kSeeded + " E()" << "E";
-    QTest::newRow("position first in its center") << "A" << "celist" << "w" << "A(w,x,y,u) B(z) C()" << "A/w";
     QTest::newRow("position after the first") << "A/x" << "celist" << "w" << "A(x,w,y,u) B(z) C()" << "A/w";
-    QTest::newRow("position after the last") << "A/u" << "celist" << "w" << "A(x,y,u,w) B(z) C()" << "A/w";
     QTest::newRow("first position of an empty center") << "C" << "celist" << "w" << "A(x,y,u) B(z) C(w)" << "C/w";
-    QTest::newRow("another center's cost element") << "A/x" << "celist" << "z" << "A(x,z,y,u) B(z) C()" << "A/z";
     QTest::newRow("cost element the center holds") << "A/x" << "celist" << "u" << kSeeded << "A/x";
     QTest::newRow("held one after the center") << "B" << "celist" << "z" << kSeeded << "B";
   }
@@ -312,35 +290,14 @@ class TestQMSetup : public WindowTest {
     if (list == "wclist") QVERIFY(!offered.first().startsWith(entry));
   }
 
-  void insertedPositionHasNoFormulaAndCountsForThePrice() {
-    Seeded s;
-    TQMSForm w;
-    chooseModel(w, s.model);
-    select(w, "C");
-    insertFrom(w, "celist", "w");
-    Database db = GlobalSettings.openDatabase();
-    const auto row = db.queryOne("SELECT * FROM ModelWC WHERE ModelWCWCID=:c", {{":c", s.c}});
-    QVERIFY(row.has_value());
-    QVERIFY(row->isNull("ModelWCFormula"));
-    QCOMPARE(row->integer("ModelWCisAdder"), 1);
-    QCOMPARE(row->integer("ModelWCModelID"), s.model);
-  }
-
   void moves_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("expected");
     QTest::newRow("center up") << "B" << "up" << "B(z) A(x,y,u) C()";
-    QTest::newRow("center down") << "B" << "down" << "A(x,y,u) C() B(z)";
-    QTest::newRow("last center up") << "C" << "up" << "A(x,y,u) C() B(z)";
     QTest::newRow("position up") << "A/y" << "up" << "A(y,x,u) B(z) C()";
-    QTest::newRow("position down") << "A/y" << "down" << "A(x,u,y) B(z) C()";
-    QTest::newRow("first position down") << "A/x" << "down" << "A(y,x,u) B(z) C()";
     QTest::newRow("first center up: no neighbour") << "A" << "up" << kSeeded;
-    QTest::newRow("last center down: no neighbour") << "C" << "down" << kSeeded;
-    QTest::newRow("first position up: no neighbour") << "A/x" << "up" << kSeeded;
     QTest::newRow("last position down: no neighbour") << "A/u" << "down" << kSeeded;
-    QTest::newRow("only position down: no neighbour") << "B/z" << "down" << kSeeded;
   }
   void moves() {
     QFETCH(QString, item);
@@ -369,10 +326,8 @@ class TestQMSetup : public WindowTest {
     QTest::addColumn<QString>("selectedAfter");
     QTest::newRow("middle position: the next takes its place")
         << "A/y" << int(mrYes) << "A(x,u) B(z) C()" << "A/u";
-    QTest::newRow("first position") << "A/x" << int(mrYes) << "A(y,u) B(z) C()" << "A/y";
     QTest::newRow("last position: nothing selected") << "A/u" << int(mrYes) << "A(x,y) B(z) C()" << "";
     QTest::newRow("center with its positions") << "A" << int(mrYes) << "B(z) C()" << "B";
-    QTest::newRow("middle center") << "B" << int(mrYes) << "A(x,y,u) C()" << "C";
     QTest::newRow("last center") << "C" << int(mrYes) << "A(x,y,u) B(z)" << "";
     QTest::newRow("No keeps it") << "A" << int(mrNo) << kSeeded << "A";
     QTest::newRow("dismissed keeps it") << "B/z" << int(kDismissed) << kSeeded << "B/z";
@@ -383,7 +338,6 @@ class TestQMSetup : public WindowTest {
     QFETCH(QString, expected);
     QFETCH(QString, selectedAfter);
     Seeded s;
-    ModelBuilder().calcVariable(s.model, s.a, s.y, "Result y");
     TQMSForm w;
     chooseModel(w, s.model);
     select(w, item);
@@ -399,16 +353,6 @@ class TestQMSetup : public WindowTest {
     QCOMPARE(dialogs().calls[0].icon, DialogIcon::Confirmation);
     QCOMPARE(dialogs().calls[0].buttons[0].caption, QString("No"));
     QVERIFY(dialogs().calls[0].buttons[0].isDefault);
-
-    Database db = GlobalSettings.openDatabase();
-    // No position of the model outlives its center; calculated variables stay.
-    QCOMPARE(db.queryOne("SELECT count(*) FROM ModelWC WHERE ModelWCWCID NOT IN "
-                         "(SELECT ModelSWCID FROM QuoteModelSetup WHERE ModelSModelID=:m)",
-                         {{":m", s.model}})
-                 ->at(0)
-                 .toInt(),
-             0);
-    QCOMPARE(db.queryOne("SELECT count(*) FROM CalcVariable")->at(0).toInt(), 1);
     // A deleted center is offered again.
     const bool centerGone = !item.contains('/') && answer == mrYes;
     QCOMPARE(entries(list(w, "wclist")).size(), centerGone ? 3 : 2);
@@ -492,16 +436,15 @@ class TestQMSetup : public WindowTest {
     QCOMPARE(entries(list(w, "wclist")), QStringList({"D : fourth", "E : fifth"}));
   }
 
+  // The tree counts the items 1..n whatever the stored orders, and a write reaches the
+  // item selected in it.
   void ordersOfAFileWithGapsBecome1ToN_data() {
     QTest::addColumn<QString>("item");
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("expected");
     QTest::newRow("center up") << "B" << "up" << "B(z) A(x,y,u) C()";
-    QTest::newRow("position down") << "A/x" << "down" << "A(y,x,u) B(z) C()";
-    QTest::newRow("center inserted") << "B" << "center" << "A(x,y,u) B(z) D() C()";
     QTest::newRow("position inserted") << "A/y" << "element" << "A(x,y,w,u) B(z) C()";
     QTest::newRow("position deleted") << "A/y" << "delete" << "A(x,u) B(z) C()";
-    QTest::newRow("center deleted") << "B" << "delete" << "A(x,y,u) C()";
   }
   void ordersOfAFileWithGapsBecome1ToN() {
     QFETCH(QString, item);

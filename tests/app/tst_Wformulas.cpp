@@ -74,6 +74,12 @@ QStringList calcNames() {
   return out;
 }
 
+QStringList entries(const LookupCombo* box) {
+  QStringList out;
+  for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
+  return out;
+}
+
 struct Editor {
   TFormulaWindow w;
   template <class T>
@@ -219,6 +225,20 @@ class TestFormulaWindow : public test::WindowTest {
     QCOMPARE(e.sumCenter->text(), QString("Machining total"));
     QCOMPARE(e.sumCenterDescription->text(), QString("all of it"));
     QVERIFY(!e.w.FormulaEdited);
+  }
+
+  // Versions of a model share its name: where a name repeats, the list tells which
+  // version's formulas are edited, and each entry opens its own version.
+  void versionsOfAModelAreToldApart() {
+    Worked world;
+    const auto second = world.b.model("Bracket", "EUR", 2);
+    world.b.modelCenter(second, world.id["Painting"]);
+    Editor e;
+    QCOMPARE(entries(e.models), (QStringList{"", "Another", "Bracket (version 1)", "Bracket (version 2)"}));
+    e.chooseModel("Bracket (version 2)");
+    QCOMPARE(entries(e.centers), (QStringList{"", "Painting"}));
+    e.chooseModel("Bracket (version 1)");
+    QCOMPARE(entries(e.centers), (QStringList{"", "Machining", "Assembly", "Painting"}));
   }
 
   // ---- tokens
@@ -759,7 +779,16 @@ class TestFormulaWindow : public test::WindowTest {
     e.w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&e.w));
     e.open("Machining", "Material");
-    e.memo->setFocus();
+    // Tab goes down the choices, through each name and its description on the way.
+    e.centers->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 7; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      walked << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(walked, (QStringList{"SumCenter", "SumCenterDescription", "DBCostElement", "isAdder", "SumElement",
+                                  "SumElementDescription", "CalcString"}));
+    // The memo takes no Tab: it moves on.
     QTest::keyClick(e.memo, Qt::Key_Tab);
     QCOMPARE(e.memo->toPlainText(), QString("[Weight]*[Steel price]"));
     QVERIFY(!e.memo->hasFocus());

@@ -129,8 +129,13 @@ class TestModelTree : public QObject {
     if (where == "root") at = centreOf(t.labelRect(t.tree()->topLevelItem(0)));
     if (where == "empty") at = QPoint(label.center().x(), t.tree()->viewport()->height() - 3);
     QVERIFY(row.right() > label.right() + 20);
-    QTest::mouseDClick(t.tree()->viewport(), Qt::LeftButton, {}, at);
+    // Through the window, so the tree sees the presses and releases around the double-click
+    // as the window system delivers them.
+    QTest::mouseDClick(t.windowHandle(), Qt::LeftButton, {}, t.tree()->viewport()->mapTo(&t, at));
     QCOMPARE(t.result(), result);
+    // Nowhere does a double-click fold a node away: the tree stays fully expanded.
+    QVERIFY(t.tree()->topLevelItem(0)->isExpanded());
+    QVERIFY(position->parent()->isExpanded());
     QCOMPARE(t.isVisible(), result == 0);
     if (result == mrOK) {
       QCOMPARE(t.SelectedWCIndex, 2);

@@ -86,6 +86,9 @@ ModelShape twoCenterModel() {
           {{"Machining", "Machining total"}}};
 }
 
+// A change of the model between two runs: the model, its positions in order.
+using ModelChange = std::function<void(World&, std::int64_t model, const std::vector<std::int64_t>& positions)>;
+
 // ---- Reading the lines back
 
 struct Line {
@@ -149,6 +152,9 @@ void checkOrderRunsFromOne(const std::vector<Line>& lines) {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(ModelShape)
+Q_DECLARE_METATYPE(ModelChange)
+
 class TestBuildQuote : public QObject {
   Q_OBJECT
  private slots:
@@ -164,10 +170,6 @@ class TestBuildQuote : public QObject {
   void refreshKeepsInputsAndResults();
   void generation_data();
   void generation();
-  void modelChanges_data();
-  void modelChanges();
-  void modelWithoutPositions_data();
-  void modelWithoutPositions();
   void failureRollsBack_data();
   void failureRollsBack();
   void calcVariableOfOwnModel();
@@ -179,32 +181,27 @@ class TestBuildQuote : public QObject {
 // ---- Model check
 
 void TestBuildQuote::checkQuoteModel_data() {
-  QTest::addColumn<int>("kind");
+  QTest::addColumn<ModelShape>("shape");
   QTest::addColumn<bool>("complete");
   QTest::addColumn<QStringList>("entries");  // "<HasError> <WC> <CE> <CEID is 0>"
-  QTest::newRow("complete") << 0 << true << QStringList{"0 Machining Material 0", "0 Machining Labour 0",
-                                                        "0 Assembly Overhead 0"};
+  QTest::newRow("complete") << twoCenterModel() << true
+                            << QStringList{"0 Machining Material 0", "0 Machining Labour 0", "0 Assembly Overhead 0"};
   QTest::newRow("center without positions")
-      << 1 << false << QStringList{"0 A X 0", "1 B  1"};
-  QTest::newRow("empty and null formula") << 2 << false << QStringList{"1 A X 0", "1 A Y 0", "0 A Z 0"};
-  QTest::newRow("bad shape") << 3 << false << QStringList{"1 A X 0"};
-  QTest::newRow("no centers") << 4 << false << QStringList{};
+      << ModelShape{{{"A", "X", "1"}}, {}, {"B"}} << false << QStringList{"0 A X 0", "1 B  1"};
+  QTest::newRow("empty and null formula")
+      << ModelShape{{{"A", "X", ""}, {"A", "Y", std::nullopt}, {"A", "Z", "2"}}} << false
+      << QStringList{"1 A X 0", "1 A Y 0", "0 A Z 0"};
+  QTest::newRow("bad shape") << ModelShape{{{"A", "X", "1 + 2"}}} << false << QStringList{"1 A X 0"};
+  QTest::newRow("no centers") << ModelShape{} << false << QStringList{};
 }
 
 void TestBuildQuote::checkQuoteModel() {
-  QFETCH(int, kind);
+  QFETCH(ModelShape, shape);
   QFETCH(bool, complete);
   QFETCH(QStringList, entries);
   World w;
-  const ModelShape shapes[] = {
-      twoCenterModel(),
-      {{{"A", "X", "1"}}, {}, {"B"}},
-      {{{"A", "X", ""}, {"A", "Y", std::nullopt}, {"A", "Z", "2"}}},
-      {{{"A", "X", "1 + 2"}}},
-      {},
-  };
   TQuoteCreator c;
-  c.Init(w.build(shapes[kind]));
+  c.Init(w.build(shape));
   QCOMPARE(c.checkQuoteModel(w.b.db()), complete);
   QStringList got;
   for (const auto& e : c.ErrorList) {
@@ -220,34 +217,31 @@ void TestBuildQuote::checkQuoteModel() {
 // ---- Variable list
 
 void TestBuildQuote::getVariableList_data() {
-  QTest::addColumn<int>("kind");
+  QTest::addColumn<ModelShape>("shape");
   QTest::addColumn<QStringList>("entries");  // "<token> <center>/<ce> <type> <id known>"
-  QTest::newRow("token twice in one formula") << 0 << QStringList{"[a] A/X 1 1"};
-  QTest::newRow("first position of the center") << 1 << QStringList{"[b] A/X 1 1", "[a] A/Y 1 1"};
-  QTest::newRow("once per center") << 2 << QStringList{"[a] A/X 1 1", "[a] B/X 1 1"};
+  QTest::newRow("token twice in one formula") << ModelShape{{{"A", "X", "[a]+[a]*2"}}} << QStringList{"[a] A/X 1 1"};
+  QTest::newRow("first position of the center")
+      << ModelShape{{{"A", "X", "[b]"}, {"A", "Y", "[a]"}, {"A", "Z", "[a]*[b]"}}}
+      << QStringList{"[b] A/X 1 1", "[a] A/Y 1 1"};
+  QTest::newRow("once per center") << ModelShape{{{"A", "X", "[a]"}, {"B", "X", "[a]"}}}
+                                   << QStringList{"[a] A/X 1 1", "[a] B/X 1 1"};
   QTest::newRow("calculated and unknown")
-      << 3 << QStringList{"{Sum 1} A/X 2 1", "[Nowhere] A/X -1 0"};
-  QTest::newRow("failing position contributes nothing") << 4 << QStringList{"[b] A/Y 1 1"};
+      << ModelShape{{{"A", "Y", "1", true, {"Sum 1"}}, {"A", "X", "{Sum 1}*[Nowhere]"}}}
+      << QStringList{"{Sum 1} A/X 2 1", "[Nowhere] A/X -1 0"};
+  QTest::newRow("failing position contributes nothing")
+      << ModelShape{{{"A", "X", "[a]+"}, {"A", "Y", "[b]"}}} << QStringList{"[b] A/Y 1 1"};
   QTest::newRow("tokens compare byte for byte")
-      << 5 << QStringList{"[Rate] A/X 0 1", "[rate] A/X 1 1", "{Rate} A/X 0 1"};
-  QTest::newRow("unclosed bracket") << 6 << QStringList{"[abc A/X -1 0"};
+      << ModelShape{{{"A", "X", "[Rate]+[rate]+{Rate}"}}}
+      << QStringList{"[Rate] A/X 0 1", "[rate] A/X 1 1", "{Rate} A/X 0 1"};
+  QTest::newRow("unclosed bracket") << ModelShape{{{"A", "X", "1+[abc"}}} << QStringList{"[abc A/X -1 0"};
 }
 
 void TestBuildQuote::getVariableList() {
-  QFETCH(int, kind);
+  QFETCH(ModelShape, shape);
   QFETCH(QStringList, entries);
   World w;
-  const ModelShape shapes[] = {
-      {{{"A", "X", "[a]+[a]*2"}}},
-      {{{"A", "X", "[b]"}, {"A", "Y", "[a]"}, {"A", "Z", "[a]*[b]"}}},
-      {{{"A", "X", "[a]"}, {"B", "X", "[a]"}}},
-      {{{"A", "Y", "1", true, {"Sum 1"}}, {"A", "X", "{Sum 1}*[Nowhere]"}}},
-      {{{"A", "X", "[a]+"}, {"A", "Y", "[b]"}}},
-      {{{"A", "X", "[Rate]+[rate]+{Rate}"}}},
-      {{{"A", "X", "1+[abc"}}},
-  };
   TQuoteCreator c;
-  const std::int64_t m = w.build(shapes[kind]);
+  const std::int64_t m = w.build(shape);
   c.Init(m);
   c.getVariableList(w.b.db());
   QStringList got;
@@ -346,169 +340,198 @@ void TestBuildQuote::refreshKeepsInputsAndResults() {
   }
 }
 
-// Further model structures: expected lines as "<type> <name> @<cost element>".
+// ---- Runs of the generation: a first one on a new quote, then a second one over lines
+// that hold values, after the model changed (or not)
+
+namespace {
+
+// The first run on the two-center model, as "<type> <name> @<cost element>".
+const QStringList kTwoCenterLines{"1 Weight @Material", "0 Steel price @Material", "3 Material sum @Material",
+                                  "1 Hours @Labour",    "0 Rate @Labour",          "3 Labour @Labour",
+                                  "4 Machining total @-", "0 Overhead rate @Overhead", "3 Overhead @Overhead",
+                                  "4 Assembly Total @-", "5 Price @-"};
+
+const ModelChange kUnchanged;
+
+}  // namespace
+
 void TestBuildQuote::generation_data() {
-  QTest::addColumn<int>("kind");
-  QTest::addColumn<QStringList>("lines");
+  QTest::addColumn<ModelShape>("shape");
+  QTest::addColumn<QStringList>("lines");  // the first run, "<type> <name> @<cost element>"
+  QTest::addColumn<ModelChange>("change");
+  QTest::addColumn<bool>("refreshed");  // what the second run returns
+  // The second run, "<state> <type> <name>": kept (same row, same value), cleared (same
+  // row, no value), new (new row, no value)
+  QTest::addColumn<QStringList>("after");
+  QTest::addColumn<int>("deleted");
+
+  // Model structures, run twice: the second run brings nothing new and keeps every row,
+  // even where identities repeat.
   QTest::newRow("one position without variables")
-      << 0 << QStringList{"3 X @X", "4 A Total @-", "5 Price @-"};
+      << ModelShape{{{"A", "X", "2*3"}}} << QStringList{"3 X @X", "4 A Total @-", "5 Price @-"} << kUnchanged << true
+      << QStringList{"kept 3 X", "cleared 4 A Total", "cleared 5 Price"} << 0;
   QTest::newRow("same cost element in two centers")
-      << 1 << QStringList{"1 a @X", "3 X @X", "4 A Total @-", "1 a @X", "3 X @X", "4 B Total @-", "5 Price @-"};
-  QTest::newRow("unknown variable") << 2 << QStringList{"-1 Nowhere @X", "3 X @X", "4 A Total @-", "5 Price @-"};
+      << ModelShape{{{"A", "X", "[a]"}, {"B", "X", "[a]"}}}
+      << QStringList{"1 a @X", "3 X @X", "4 A Total @-", "1 a @X", "3 X @X", "4 B Total @-", "5 Price @-"}
+      << kUnchanged << true
+      << QStringList{"kept 1 a", "kept 3 X", "cleared 4 A Total", "kept 1 a", "kept 3 X", "cleared 4 B Total",
+                     "cleared 5 Price"}
+      << 0;
+  // An unknown token shares center, cost element and variable (-1) with the result line
+  // of a position without calculated variable: each keeps its own row and kind.
+  QTest::newRow("unknown token next to a plain result")
+      << ModelShape{{{"A", "X", "[Nowhere]*2"}}} << QStringList{"-1 Nowhere @X", "3 X @X", "4 A Total @-", "5 Price @-"}
+      << kUnchanged << true << QStringList{"kept -1 Nowhere", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"} << 0;
+  QTest::newRow("two unknown tokens in one position")
+      << ModelShape{{{"A", "X", "[Nowhere]*[Nobody]"}}}
+      << QStringList{"-1 Nowhere @X", "-1 Nobody @X", "3 X @X", "4 A Total @-", "5 Price @-"} << kUnchanged << true
+      << QStringList{"kept -1 Nowhere", "kept -1 Nobody", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"} << 0;
   QTest::newRow("failing formula gives no input lines")
-      << 3 << QStringList{"3 X @X", "1 b @Y", "3 Y @Y", "4 A Total @-", "5 Price @-"};
+      << ModelShape{{{"A", "X", "[a]+"}, {"A", "Y", "[b]"}}}
+      << QStringList{"3 X @X", "1 b @Y", "3 Y @Y", "4 A Total @-", "5 Price @-"} << kUnchanged << true
+      << QStringList{"kept 3 X", "kept 1 b", "kept 3 Y", "cleared 4 A Total", "cleared 5 Price"} << 0;
   QTest::newRow("center without positions gets no total")
-      << 4 << QStringList{"1 a @X", "3 X @X", "4 A Total @-", "5 Price @-"};
-  QTest::newRow("cost element twice in one center")
-      << 5 << QStringList{"1 a @X", "1 b @X", "3 X @X", "1 c @X", "3 X @X", "4 A Total @-", "5 Price @-"};
+      << ModelShape{{{"A", "X", "[a]"}}, {}, {"Empty"}} << QStringList{"1 a @X", "3 X @X", "4 A Total @-", "5 Price @-"}
+      << kUnchanged << true << QStringList{"kept 1 a", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"} << 0;
+  // A stored model that holds one cost element twice in a center.
+  QTest::newRow("cost element twice in one center, one token again")
+      << ModelShape{{{"A", "X", "[a]*[b]"}, {"A", "X", "[b]+[c]"}}}
+      << QStringList{"1 a @X", "1 b @X", "3 X @X", "1 c @X", "3 X @X", "4 A Total @-", "5 Price @-"} << kUnchanged
+      << true
+      << QStringList{"kept 1 a", "kept 1 b", "kept 3 X", "kept 1 c", "kept 3 X", "cleared 4 A Total",
+                     "cleared 5 Price"}
+      << 0;
+  QTest::newRow("cost element twice in one center, two tokens again")
+      << ModelShape{{{"A", "X", "[a]*[b]"}, {"A", "X", "[b]+[c]+[a]"}}}
+      << QStringList{"1 a @X", "1 b @X", "3 X @X", "1 c @X", "3 X @X", "4 A Total @-", "5 Price @-"} << kUnchanged
+      << true
+      << QStringList{"kept 1 a", "kept 1 b", "kept 3 X", "kept 1 c", "kept 3 X", "cleared 4 A Total",
+                     "cleared 5 Price"}
+      << 0;
   QTest::newRow("position with two calculated variables")
-      << 6 << QStringList{"1 a @X", "3 First @X", "4 A Total @-", "5 Price @-"};
+      << ModelShape{{{"A", "X", "[a]", true, {"First", "Second"}}}}
+      << QStringList{"1 a @X", "3 First @X", "4 A Total @-", "5 Price @-"} << kUnchanged << true
+      << QStringList{"kept 1 a", "kept 3 First", "cleared 4 A Total", "cleared 5 Price"} << 0;
   QTest::newRow("calculated variable of a later position")
-      << 7 << QStringList{"3 X @X", "1 a @Y", "3 Later @Y", "4 A Total @-", "5 Price @-"};
+      << ModelShape{{{"A", "X", "{Later}"}, {"A", "Y", "[a]", true, {"Later"}}}}
+      << QStringList{"3 X @X", "1 a @Y", "3 Later @Y", "4 A Total @-", "5 Price @-"} << kUnchanged << true
+      << QStringList{"kept 3 X", "kept 1 a", "kept 3 Later", "cleared 4 A Total", "cleared 5 Price"} << 0;
+  QTest::newRow("unchanged") << twoCenterModel() << kTwoCenterLines << kUnchanged << true
+                             << QStringList{"kept 1 Weight",   "kept 0 Steel price",   "kept 3 Material sum",
+                                            "kept 1 Hours",    "kept 0 Rate",          "kept 3 Labour",
+                                            "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+                                            "cleared 4 Assembly Total",  "cleared 5 Price"}
+                             << 0;
+
+  // Model changes between the runs.
+  QTest::newRow("variable added")
+      << twoCenterModel() << kTwoCenterLines
+      << ModelChange([](World& w, auto, auto& p) { w.b.setFormula(p[1], "[Hours]*[Rate]+{Material sum}+[Setup]"); })
+      << true
+      << QStringList{"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
+                     "new 1 Setup", "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate",
+                     "kept 3 Overhead", "cleared 4 Assembly Total", "cleared 5 Price"}
+      << 0;
+  QTest::newRow("variable removed")
+      << twoCenterModel() << kTwoCenterLines
+      << ModelChange([](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Weight]*2"); }) << true
+      << QStringList{"kept 1 Weight", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate", "kept 3 Labour",
+                     "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+                     "cleared 4 Assembly Total", "cleared 5 Price"}
+      << 1;
+  QTest::newRow("variable moves to an earlier position")
+      << twoCenterModel() << kTwoCenterLines
+      << ModelChange([](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Weight]*[Steel price]*[Hours]"); }) << true
+      << QStringList{"kept 1 Weight", "kept 0 Steel price", "new 1 Hours", "kept 3 Material sum", "kept 0 Rate",
+                     "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+                     "cleared 4 Assembly Total", "cleared 5 Price"}
+      << 1;
+  QTest::newRow("calculated variable given later")
+      << twoCenterModel() << kTwoCenterLines
+      << ModelChange([](World& w, auto m, auto&) {
+           w.b.calcVariable(m, w.centers["Machining"], w.ces["Labour"], "Labour sum");
+         })
+      << true
+      << QStringList{"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
+                     "new 3 Labour sum", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+                     "cleared 4 Assembly Total", "cleared 5 Price"}
+      << 1;
+  QTest::newRow("variable type changed")
+      << twoCenterModel() << kTwoCenterLines << ModelChange([](World& w, auto, auto&) {
+           w.b.db().exec("UPDATE Variables SET VariableType=0 WHERE VariableName='Weight'");
+           w.b.db().exec("UPDATE Quote SET QuoteAdder=1 WHERE QuoteVariableName='Weight'");
+         })
+      << true
+      << QStringList{"kept 0 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
+                     "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+                     "cleared 4 Assembly Total", "cleared 5 Price"}
+      << 0;
+  QTest::newRow("position moved to another center")
+      << twoCenterModel() << kTwoCenterLines << ModelChange([](World& w, auto, auto& p) {
+           w.b.db().exec("UPDATE ModelWC SET ModelWCWCID=:WC, ModelWCOrder=2 WHERE ModelWCID=:ID",
+                         {{":WC", w.centers["Assembly"]}, {":ID", p[1]}});
+         })
+      << true
+      << QStringList{"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "cleared 4 Machining total",
+                     "kept 0 Overhead rate", "kept 3 Overhead", "new 1 Hours", "new 0 Rate", "new 3 Labour",
+                     "cleared 4 Assembly Total", "cleared 5 Price"}
+      << 3;
+  QTest::newRow("unknown token added to a plain result")
+      << ModelShape{{{"A", "X", "2*3"}}} << QStringList{"3 X @X", "4 A Total @-", "5 Price @-"}
+      << ModelChange([](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Nowhere]*2"); }) << true
+      << QStringList{"new -1 Nowhere", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"} << 0;
+  QTest::newRow("adder flag changed")
+      << ModelShape{{{"A", "X", "[a]"}, {"A", "Y", "[b]", false}}}
+      << QStringList{"1 a @X", "3 X @X", "1 b @Y", "3 Y @Y", "4 A Total @-", "5 Price @-"}
+      << ModelChange([](World& w, auto, auto& p) { w.b.setAdder(p[0], false), w.b.setAdder(p[1], true); }) << true
+      << QStringList{"kept 1 a", "kept 3 X", "kept 1 b", "kept 3 Y", "cleared 4 A Total", "cleared 5 Price"} << 0;
+
+  // Nothing to generate: the run writes nothing and the lines stay as they were.
+  const QStringList allKept{"kept 1 Weight",   "kept 0 Steel price",      "kept 3 Material sum",
+                            "kept 1 Hours",    "kept 0 Rate",             "kept 3 Labour",
+                            "kept 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+                            "kept 4 Assembly Total",  "kept 5 Price"};
+  QTest::newRow("positions removed, centers left")
+      << twoCenterModel() << kTwoCenterLines << ModelChange([](World& w, auto m, auto&) {
+           w.b.db().exec("DELETE FROM ModelWC WHERE ModelWCModelID=:M", {{":M", m}});
+         })
+      << false << allKept << 0;
+  QTest::newRow("positions and centers removed")
+      << twoCenterModel() << kTwoCenterLines << ModelChange([](World& w, auto m, auto&) {
+           w.b.db().exec("DELETE FROM ModelWC WHERE ModelWCModelID=:M", {{":M", m}});
+           w.b.db().exec("DELETE FROM QuoteModelSetup WHERE ModelSModelID=:M", {{":M", m}});
+         })
+      << false << allKept << 0;
 }
 
 void TestBuildQuote::generation() {
-  QFETCH(int, kind);
+  QFETCH(ModelShape, shape);
   QFETCH(QStringList, lines);
+  QFETCH(ModelChange, change);
+  QFETCH(bool, refreshed);
+  QFETCH(QStringList, after);
+  QFETCH(int, deleted);
   World w;
-  const ModelShape shapes[] = {
-      {{{"A", "X", "2*3"}}},
-      {{{"A", "X", "[a]"}, {"B", "X", "[a]"}}},
-      {{{"A", "X", "[Nowhere]*2"}}},
-      {{{"A", "X", "[a]+"}, {"A", "Y", "[b]"}}},
-      {{{"A", "X", "[a]"}}, {}, {"Empty"}},
-      {{{"A", "X", "[a]*[b]"}, {"A", "X", "[b]+[c]+[a]"}}},
-      {{{"A", "X", "[a]", true, {"First", "Second"}}}},
-      {{{"A", "X", "{Later}"}, {"A", "Y", "[a]", true, {"Later"}}}},
-  };
-  const std::int64_t m = w.build(shapes[kind]);
+  std::vector<std::int64_t> positions;
+  const std::int64_t m = w.build(shape, &positions);
   const std::int64_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
   QCOMPARE(brief(w, q), lines);
   checkOrderRunsFromOne(linesOf(q));
 
-  // A second run brings nothing new and keeps every row, even where identities repeat.
   fillValues(q);
   const auto before = linesOf(q);
-  QVERIFY(generate(q, m));
-  const auto after = linesOf(q);
-  QCOMPARE(after.size(), before.size());
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    QCOMPARE(after[i].id, before[i].id);
-    QCOMPARE(after[i].type, before[i].type);
-    if (after[i].type < 4) QCOMPARE(after[i].value, before[i].value);
-  }
-}
-
-// ---- Model changes between two runs
-
-namespace {
-struct Change {
-  const char* name;
-  ModelShape shape;
-  std::function<void(World&, std::int64_t model, const std::vector<std::int64_t>& positions)> change;
-  // "<state> <type> <name>": kept (same row, same value), cleared (same row, no value),
-  // new (new row, no value)
-  QStringList lines;
-  int deleted;
-};
-
-const std::vector<Change>& changes() {
-  static const std::vector<Change> list = {
-      {"unchanged", twoCenterModel(), [](World&, auto, auto&) {},
-       {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
-        "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
-        "cleared 4 Assembly Total", "cleared 5 Price"},
-       0},
-      {"variable added", twoCenterModel(),
-       [](World& w, auto, auto& p) { w.b.setFormula(p[1], "[Hours]*[Rate]+{Material sum}+[Setup]"); },
-       {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
-        "new 1 Setup", "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate",
-        "kept 3 Overhead", "cleared 4 Assembly Total", "cleared 5 Price"},
-       0},
-      {"variable removed", twoCenterModel(), [](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Weight]*2"); },
-       {"kept 1 Weight", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate", "kept 3 Labour",
-        "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead", "cleared 4 Assembly Total",
-        "cleared 5 Price"},
-       1},
-      {"variable moves to an earlier position", twoCenterModel(),
-       [](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Weight]*[Steel price]*[Hours]"); },
-       {"kept 1 Weight", "kept 0 Steel price", "new 1 Hours", "kept 3 Material sum", "kept 0 Rate",
-        "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
-        "cleared 4 Assembly Total", "cleared 5 Price"},
-       1},
-      {"calculated variable given later", twoCenterModel(),
-       [](World& w, auto m, auto&) { w.b.calcVariable(m, w.centers["Machining"], w.ces["Labour"], "Labour sum"); },
-       {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
-        "new 3 Labour sum", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
-        "cleared 4 Assembly Total", "cleared 5 Price"},
-       1},
-      {"variable type changed", twoCenterModel(),
-       [](World& w, auto, auto&) {
-         w.b.db().exec("UPDATE Variables SET VariableType=0 WHERE VariableName='Weight'");
-         w.b.db().exec("UPDATE Quote SET QuoteAdder=1 WHERE QuoteVariableName='Weight'");
-       },
-       {"kept 0 Weight", "kept 0 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
-        "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
-        "cleared 4 Assembly Total", "cleared 5 Price"},
-       0},
-      {"position moved to another center", twoCenterModel(),
-       [](World& w, auto, auto& p) {
-         w.b.db().exec("UPDATE ModelWC SET ModelWCWCID=:WC, ModelWCOrder=2 WHERE ModelWCID=:ID",
-                       {{":WC", w.centers["Assembly"]}, {":ID", p[1]}});
-       },
-       {"kept 1 Weight", "kept 0 Steel price", "kept 3 Material sum", "cleared 4 Machining total",
-        "kept 0 Overhead rate", "kept 3 Overhead", "new 1 Hours", "new 0 Rate", "new 3 Labour",
-        "cleared 4 Assembly Total", "cleared 5 Price"},
-       3},
-      // An unknown token shares center, cost element and variable (-1) with the result
-      // line of a position without calculated variable: each keeps its own row and kind.
-      {"unknown token next to a plain result", {{{"A", "X", "[Nowhere]*2"}}}, [](World&, auto, auto&) {},
-       {"kept -1 Nowhere", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"}, 0},
-      {"unknown token added to a plain result", {{{"A", "X", "2*3"}}},
-       [](World& w, auto, auto& p) { w.b.setFormula(p[0], "[Nowhere]*2"); },
-       {"new -1 Nowhere", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"}, 0},
-      {"two unknown tokens in one position", {{{"A", "X", "[Nowhere]*[Nobody]"}}}, [](World&, auto, auto&) {},
-       {"kept -1 Nowhere", "kept -1 Nobody", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"}, 0},
-      // A stored model that holds one cost element twice in a center.
-      {"cost element twice in one center", {{{"A", "X", "[a]*[b]"}, {"A", "X", "[b]+[c]"}}},
-       [](World&, auto, auto&) {},
-       {"kept 1 a", "kept 1 b", "kept 3 X", "kept 1 c", "kept 3 X", "cleared 4 A Total", "cleared 5 Price"}, 0},
-      {"adder flag changed", {{{"A", "X", "[a]"}, {"A", "Y", "[b]", false}}},
-       [](World& w, auto, auto& p) { w.b.setAdder(p[0], false), w.b.setAdder(p[1], true); },
-       {"kept 1 a", "kept 3 X", "kept 1 b", "kept 3 Y", "cleared 4 A Total", "cleared 5 Price"}, 0},
-  };
-  return list;
-}
-}  // namespace
-
-void TestBuildQuote::modelChanges_data() {
-  QTest::addColumn<int>("index");
-  for (std::size_t i = 0; i < changes().size(); ++i) QTest::newRow(changes()[i].name) << int(i);
-}
-
-void TestBuildQuote::modelChanges() {
-  QFETCH(int, index);
-  const Change& c = changes()[index];
-  World w;
-  std::vector<std::int64_t> positions;
-  const std::int64_t m = w.build(c.shape, &positions);
-  const std::int64_t q = w.b.quote(m);
-  QVERIFY(generate(q, m));
-  fillValues(q);
-  const auto before = linesOf(q);
-  c.change(w, m, positions);
-
+  if (change) change(w, m, positions);
   TQuoteCreator creator;
-  QVERIFY(generate(q, m, &creator));
-  const auto after = linesOf(q);
-  checkOrderRunsFromOne(after);
+  QCOMPARE(generate(q, m, &creator), refreshed);
+  const auto now = linesOf(q);
+  checkOrderRunsFromOne(now);
 
   std::map<std::int64_t, Line> old;
   for (const Line& l : before) old[l.id] = l;
   QStringList got;
   std::set<std::int64_t> stillThere;
-  for (const Line& l : after) {
+  for (const Line& l : now) {
     std::string state = "?";
     if (!old.count(l.id)) state = l.value ? "new-with-value" : "new";
     else if (!l.value) state = "cleared";
@@ -517,51 +540,23 @@ void TestBuildQuote::modelChanges() {
     got << QString::fromStdString(state + " " + std::to_string(l.type) + " " + l.name);
     if (l.type >= -1 && l.type <= 1) QCOMPARE(l.adder, 0);  // input lines never count into a total
   }
-  QCOMPARE(got, c.lines);
+  QCOMPARE(got, after);
 
   std::vector<std::int64_t> gone;
   for (const Line& l : before)
     if (!stillThere.count(l.id)) gone.push_back(l.id);
-  QCOMPARE(int(gone.size()), c.deleted);
-  QCOMPARE(creator.PendingLineIDs, gone);  // the deleted ids, in QuoteID order
-  if (std::string(c.name) == "adder flag changed") {
-    QCOMPARE(after[1].adder, 0);
-    QCOMPARE(after[3].adder, 1);
+  QCOMPARE(int(gone.size()), deleted);
+  if (refreshed) QCOMPARE(creator.PendingLineIDs, gone);  // the deleted ids, in QuoteID order
+  if (QTest::currentDataTag() == QLatin1String("adder flag changed")) {
+    QCOMPARE(now[1].adder, 0);
+    QCOMPARE(now[3].adder, 1);
   }
-}
-
-// ---- Nothing to generate
-
-void TestBuildQuote::modelWithoutPositions_data() {
-  QTest::addColumn<bool>("withCenter");
-  QTest::newRow("center without positions") << true;
-  QTest::newRow("no centers") << false;
-}
-
-void TestBuildQuote::modelWithoutPositions() {
-  QFETCH(bool, withCenter);
-  World w;
-  std::vector<std::int64_t> positions;
-  const std::int64_t m = w.build(twoCenterModel(), &positions);
-  const std::int64_t q = w.b.quote(m);
-  QVERIFY(generate(q, m));
-  fillValues(q);
-  const auto before = linesOf(q);
-
-  w.b.db().exec("DELETE FROM ModelWC WHERE ModelWCModelID=:M", {{":M", m}});
-  if (!withCenter) w.b.db().exec("DELETE FROM QuoteModelSetup WHERE ModelSModelID=:M", {{":M", m}});
-  QVERIFY(!generate(q, m));
-  const auto after = linesOf(q);
-  QCOMPARE(after.size(), before.size());
-  for (std::size_t i = 0; i < after.size(); ++i) {
-    QCOMPARE(after[i].id, before[i].id);
-    QCOMPARE(after[i].order, before[i].order);
-    QCOMPARE(after[i].value, before[i].value);
+  if (!refreshed) {
+    // A new quote of such a model gets no lines at all.
+    const std::int64_t fresh = w.b.quote(m);
+    QVERIFY(!generate(fresh, m));
+    QVERIFY(linesOf(fresh).empty());
   }
-  // A new quote of such a model gets no lines at all.
-  const std::int64_t fresh = w.b.quote(m);
-  QVERIFY(!generate(fresh, m));
-  QVERIFY(linesOf(fresh).empty());
 }
 
 // ---- Failure halfway

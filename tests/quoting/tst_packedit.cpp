@@ -1,7 +1,7 @@
 // "Edit Package": the quotes of a package side by side, each in a block of five columns,
 // calculated on their own lines with their own date and currency; the profit-and-loss
-// blocks on one shared row, written only when no price is invalid; editing, saving all
-// quotes in one transaction, the export and the close question.
+// blocks on one shared row, written only when no price is invalid; an edit changes its
+// own quote only. What it shares with "Edit Quote" is tested in tst_QuoteWorksheet.
 //
 // The package "Fleet" holds, in QS_ID order:
 //   block 0  "Bracket 100" (the worked quote, EUR, 2024-01-15): 14 lines, rows 5 to 18,
@@ -12,11 +12,7 @@
 //   block 2  "Plate" (model Plate, GBP) without lines, in the three-quote package only
 // The profit-and-loss blocks start at row 14 + 8 = 22.
 
-#include <QDir>
-#include <QFile>
 #include <QHelpEvent>
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QPushButton>
 #include <QtTest>
 
@@ -26,7 +22,6 @@
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
 #include "tests/quoting/model/WorkedQuote.h"
-#include "tests/fixtures/XlsxReadBack.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
 
@@ -205,42 +200,6 @@ class TestPackEdit : public WindowTest {
     QCOMPARE(storedValue(f.bracket, 5), QString("115.5"));
   }
 
-  // A failing update of the last quote's price rolls back the lines of every quote; the
-  // error is reported and the window stays open with its changes.
-  void aFailingSaveKeepsEveryQuote_data() {
-    QTest::addColumn<bool>("byQuestion");
-    QTest::newRow("Save & Close") << false;
-    QTest::newRow("Yes to the close question") << true;
-  }
-  void aFailingSaveKeepsEveryQuote() {
-    QFETCH(bool, byQuestion);
-    const Fleet f = seedFleet(false);
-    sql("CREATE TRIGGER refuse BEFORE UPDATE ON Quote WHEN NEW.QuoteSetupID=" + std::to_string(f.cover) +
-        " AND NEW.QuoteVarType=5 BEGIN SELECT RAISE(ABORT, 'price refused'); END");
-    const QStringList before = storedValues();
-    Teditpack w;
-    w.show();
-    openPackage(w, f.package);
-    type(w, 5, 1, "20");
-    type(w, kCoverWeightRow, 6, "5");
-    button(w, "btn_Calculate")->click();
-    if (byQuestion) {
-      dialogs().answers = {mrYes};
-      QTest::keyClick(&w, Qt::Key_Escape);
-    } else {
-      button(w, "btn_Save")->click();
-    }
-    QCOMPARE(storedValues(), before);
-    const auto errors = dialogs().of("message");
-    QCOMPARE(errors.size(), size_t(1));
-    QCOMPARE(errors[0].caption, QString("Error"));
-    QVERIFY2(errors[0].text.contains("price refused"), qPrintable(errors[0].text));
-    QVERIFY(w.isVisible());
-    QVERIFY(!w.Saved);
-    QVERIFY(button(w, "btn_Save")->isEnabled());
-    QCOMPARE(shown(w, 5, 1), QString("20"));
-  }
-
   // One quote without a valid price holds back the blocks of all; once it has one, all
   // blocks are written.
   void oneInvalidPriceSuppressesEveryBlock() {
@@ -275,134 +234,6 @@ class TestPackEdit : public WindowTest {
     QCOMPARE(w.PandLRow, kPandLRow);
     QCOMPARE(shownRow(w, kPandLRow, 0), QStringList({"Material", "20", " EUR"}));
     QCOMPARE(view(w)->model()->rowCount(), kPandLRow + 8 - 1);  // nothing below the blocks
-  }
-
-  void infoColumnsOfEveryBlock() {
-    const Fleet f = seedFleet(true);
-    Teditpack w;
-    openPackage(w, f.package);
-    const QList<int> info{3, 4, 8, 9, 13, 14};
-    button(w, "btn_hide")->click();
-    for (int c = 0; c < 15; ++c) QCOMPARE(view(w)->columnWidth(c) == 0, info.contains(c));
-    button(w, "btn_showhidden")->click();
-    for (int c : info) QVERIFY(view(w)->columnWidth(c) > 0);
-  }
-
-  void closeQuestion_data() {
-    QTest::addColumn<bool>("calculated");
-    QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("asked");
-    QTest::addColumn<bool>("closed");
-    QTest::addColumn<QString>("storedPrice");
-    QTest::newRow("unchanged") << false << 0 << false << true << "";
-    QTest::newRow("Cancel") << true << int(mrCancel) << true << false << "";
-    QTest::newRow("dismissed") << true << int(kDismissed) << true << false << "";
-    QTest::newRow("No") << true << int(mrNo) << true << true << "";
-    QTest::newRow("Yes") << true << int(mrYes) << true << true << "115.5";
-  }
-  void closeQuestion() {
-    QFETCH(bool, calculated);
-    QFETCH(int, answer);
-    QFETCH(bool, asked);
-    QFETCH(bool, closed);
-    QFETCH(QString, storedPrice);
-    const Fleet f = seedFleet(false);
-    Teditpack w;
-    w.show();
-    openPackage(w, f.package);
-    if (calculated) button(w, "btn_Calculate")->click();
-    dialogs().answers = {answer};
-    QTest::keyClick(&w, Qt::Key_Escape);
-    QCOMPARE(dialogs().calls.size(), size_t(asked ? 1 : 0));
-    if (asked) {
-      const DialogCall& q = dialogs().calls[0];
-      QCOMPARE(q.caption, QString("Save Quote"));
-      QCOMPARE(q.text, QString("Quote edited, but not saved. Do you want to save it now?"));
-      QCOMPARE(q.buttons.size(), size_t(3));
-      QCOMPARE(q.buttons[0].caption, QString("Cancel"));
-      QCOMPARE(q.buttons[1].caption, QString("No"));
-      QCOMPARE(q.buttons[2].caption, QString("Yes"));
-      QVERIFY(q.buttons[2].isDefault && !q.buttons[0].isDefault && !q.buttons[1].isDefault);
-    }
-    QCOMPARE(!w.isVisible(), closed);
-    QCOMPARE(storedValue(f.bracket, 5), storedPrice);
-  }
-
-  void cancelAndCloseAsksNothing() {
-    const Fleet f = seedFleet(false);
-    Teditpack w;
-    w.show();
-    openPackage(w, f.package);
-    type(w, kCoverWeightRow, 6, "5");
-    button(w, "btn_cancel")->click();
-    QVERIFY(!w.isVisible());
-    QVERIFY(dialogs().calls.empty());
-    QCOMPARE(storedValue(f.cover, 1), QString("4"));
-  }
-
-  // The export writes the whole sheet, replacing a file without asking; a failure is
-  // reported as one, never as saved.
-  void exportWritesTheSheet_data() {
-    QTest::addColumn<QString>("chosen");  // in the test folder
-    QTest::addColumn<QString>("written");
-    QTest::addColumn<bool>("existing");
-    QTest::newRow("new file") << "fleet.xlsx" << "fleet.xlsx" << false;
-    QTest::newRow("no suffix") << "fleet" << "fleet.xlsx" << false;
-    QTest::newRow("existing file") << "fleet.xlsx" << "fleet.xlsx" << true;
-  }
-  void exportWritesTheSheet() {
-    QFETCH(QString, chosen);
-    QFETCH(QString, written);
-    QFETCH(bool, existing);
-    const Fleet f = seedFleet(false);
-    const QString file = env().qpath(written);
-    if (existing) {
-      QFile old(file);
-      QVERIFY(old.open(QIODevice::WriteOnly));
-      old.write("not a workbook");
-    }
-    Teditpack w;
-    openPackage(w, f.package);
-    dialogs().files = {env().qpath(chosen)};
-    button(w, "btn_Export")->click();
-    QCOMPARE(dialogs().calls.size(), size_t(2));
-    QCOMPARE(dialogs().calls[0].kind, QString("save"));
-    QVERIFY(!dialogs().calls[0].confirmOverwrite);
-    QCOMPARE(dialogs().calls[1].caption, QString("File Saved"));
-    QCOMPARE(dialogs().calls[1].text, QString("Your file saved!"));
-    QCOMPARE(dialogs().calls[1].icon, DialogIcon::Information);
-    const QJsonObject dump = test::readXlsx(file);
-    QCOMPARE(test::xlsxCell(dump, "A1")["value"].toString(), QString(" Data title "));
-    QCOMPARE(test::xlsxCell(dump, "F1")["value"].toString(), QString(" Data title "));
-    QCOMPARE(dump["merges"].toArray(), QJsonArray({"A2:E5", "F2:J5"}));
-    QCOMPARE(test::xlsxCell(dump, "F2")["value"].toString(), QString("Alpha cover\n2024-07-15"));
-    QCOMPARE(test::xlsxCell(dump, "B19")["value"].toDouble(), 115.5);  // Bracket's price
-    QCOMPARE(test::xlsxCell(dump, "G23")["value"].toDouble(), 12.0);   // Material of the cover
-    QCOMPARE(test::xlsxCell(dump, "H23")["value"].toString(), QString(" USD"));
-    QCOMPARE(test::xlsxCell(dump, "C23")["value"].toString(), QString(" EUR"));
-  }
-
-  void aFailingExportIsNoSave_data() {
-    QTest::addColumn<QString>("chosen");  // empty: the dialog is cancelled
-    QTest::newRow("missing folder") << "missing/fleet.xlsx";
-    QTest::newRow("a folder") << "folder.xlsx";
-    QTest::newRow("cancelled") << "";
-  }
-  void aFailingExportIsNoSave() {
-    QFETCH(QString, chosen);
-    const Fleet f = seedFleet(false);
-    QVERIFY(QDir(env().qpath("")).mkpath("folder.xlsx"));
-    Teditpack w;
-    openPackage(w, f.package);
-    if (!chosen.isEmpty()) dialogs().files = {env().qpath(chosen)};
-    button(w, "btn_Export")->click();
-    QVERIFY(!dialogs().texts().contains("Your file saved!"));
-    const auto messages = dialogs().of("message");
-    QCOMPARE(messages.size(), size_t(chosen.isEmpty() ? 0 : 1));
-    if (!chosen.isEmpty()) {
-      QCOMPARE(messages[0].caption, QString("Error"));
-      QVERIFY2(messages[0].text.contains(chosen), qPrintable(messages[0].text));
-    }
   }
 
   // A package without quotes: an empty sheet, nothing to edit, and the buttons do nothing

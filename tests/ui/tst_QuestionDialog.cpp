@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "tests/fixtures/FakeDialogs.h"
+#include "tests/fixtures/WindowTest.h"
 #include "ui/ErrorReport.h"
 #include "ui/ModalResult.h"
 #include "ui/QuestionDialog.h"
@@ -76,12 +77,11 @@ class TestQuestionDialog : public QObject {
   }
 
   void guardedReportsAndGoesOn() {
-    auto& fake = test::FakeDialogs::install();
+    test::WindowEnvironment env(false);  // the scripted dialogs, until the test ends, failed or not
     const bool ok = guarded([] { throw std::runtime_error("disk full"); });
     QVERIFY(!ok);
-    QCOMPARE(fake.of("message").size(), size_t(1));
-    QCOMPARE(fake.of("message")[0].text, QString("disk full"));
-    test::FakeDialogs::uninstall();
+    QCOMPARE(env.dialogs().of("message").size(), size_t(1));
+    QCOMPARE(env.dialogs().of("message")[0].text, QString("disk full"));
   }
 };
 

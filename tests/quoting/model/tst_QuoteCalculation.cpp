@@ -22,6 +22,7 @@
 #include "tests/quoting/model/WorkedQuote.h"
 
 using namespace orv;
+using LT = QuoteLineType;
 using namespace orv::test;
 
 namespace {
@@ -44,7 +45,7 @@ QStringList inLocale(QStringList texts, char separator) {
 }
 
 // Hand-made lines for the lookup, which needs no database.
-TQRecord line(const std::string& name, std::int64_t center, std::int32_t type, std::optional<double> value) {
+TQRecord line(const std::string& name, std::int64_t center, QuoteLineType type, std::optional<double> value) {
   TQRecord l;
   l.QuoteVariableName = name;
   l.QuoteWCID = center;
@@ -108,10 +109,10 @@ class TestQuoteCalculation : public QObject {
     QFETCH(QString, name);
     QFETCH(qint64, center);
     QFETCH(QVariant, expected);
-    const QuoteCalculation calc({line("Rate", 1, 0, 40), line("Hours", 1, 1, std::nullopt),
-                                 line("Empty", 1, 1, std::nullopt), line("Hours", 1, 1, 4),
-                                 line("Material Total", 1, 4, 105), line("Hours", 2, 1, 9),
-                                 line("Late", 2, 3, 7)});
+    const QuoteCalculation calc({line("Rate", 1, LT::RateInput, 40), line("Hours", 1, LT::ManualInput, std::nullopt),
+                                 line("Empty", 1, LT::ManualInput, std::nullopt), line("Hours", 1, LT::ManualInput, 4),
+                                 line("Material Total", 1, LT::CenterTotal, 105), line("Hours", 2, LT::ManualInput, 9),
+                                 line("Late", 2, LT::Result, 7)});
     const std::optional<double> found = calc.findVarValue(name.toStdString(), center);
     QCOMPARE(found.has_value(), expected.isValid());
     if (found) QCOMPARE(*found, expected.toDouble());
@@ -142,7 +143,8 @@ class TestQuoteCalculation : public QObject {
   }
 
   void makeValuedFormula() {
-    const QuoteCalculation calc({line("a", 1, 1, -2.5), line("b", 1, 1, 12.5), line("c", 2, 1, 1)});
+    const QuoteCalculation calc(
+        {line("a", 1, LT::ManualInput, -2.5), line("b", 1, LT::ManualInput, 12.5), line("c", 2, LT::ManualInput, 1)});
     const ValuedFormula full = calc.MakeValuedFormula("[a]*([b] + 1)", 0);
     QCOMPARE(full.Text, std::string("neg(2.5)*(12.5000000000000000 + 1)"));
     QVERIFY(!full.Error);
@@ -275,7 +277,8 @@ class TestQuoteCalculation : public QObject {
     QFETCH(double, typed);
     QFETCH(bool, changed);
     QFETCH(double, value);
-    QuoteCalculation calc({::line("a", 1, 1, std::nullopt), ::line("b", 1, 1, 5), ::line("r", 1, 0, 7)});
+    QuoteCalculation calc({::line("a", 1, LT::ManualInput, std::nullopt), ::line("b", 1, LT::ManualInput, 5),
+                           ::line("r", 1, LT::RateInput, 7)});
     QCOMPARE(calc.setManualValue(static_cast<std::size_t>(line), typed), changed);
     if (line < 3) {
       QCOMPARE(calc.lines()[static_cast<std::size_t>(line)].Value, value);
@@ -301,7 +304,7 @@ class TestQuoteCalculation : public QObject {
     WorkedWorld world("2024-03-15");
     Database& db = world.b.db();
     const CalculatedQuote c = loadAndCalculate(db, world.w.quote);
-    saveQuoteValues(db, c.calc.lines());
+    saveQuoteValues(db, c.header, c.calc.lines());
 
     db.exec("UPDATE QuoteSetup SET QS_Date='2023-12-31' WHERE QS_ID=:Q", {{":Q", world.w.quote}});
     const CalculatedQuote refreshed = loadAndCalculate(db, world.w.quote, true);

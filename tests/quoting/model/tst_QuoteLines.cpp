@@ -71,14 +71,14 @@ class TestQuoteLines : public QObject {
 
     const TQRecord& weight = q.Lines[kWeight];
     QCOMPARE(weight.QuoteVariableName, std::string("Weight"));
-    QCOMPARE(weight.QuoteVarType, 1);
+    QCOMPARE(weight.QuoteVarType, QuoteLineType::ManualInput);
     QCOMPARE(weight.QuoteWCID, w.machining);
     QVERIFY(weight.HasValue && weight.LineOk);
     QCOMPARE(weight.Value, 10.0);
     QCOMPARE(weight.Formula, std::string());
 
     const TQRecord& material = q.Lines[kMaterialSum];
-    QCOMPARE(material.QuoteVarType, 3);
+    QCOMPARE(material.QuoteVarType, QuoteLineType::Result);
     QCOMPARE(material.Formula, std::string("[Weight]*[Steel price]"));
     QVERIFY(!material.HasValue && !material.LineOk);
     QVERIFY(material.QuoteAdder);
@@ -171,7 +171,7 @@ class TestQuoteLines : public QObject {
   void unknownVariable() {
     OnePosition ghost("2024-01-01", "[Ghost]*2");
     const LoadedQuote q = loadOrThrow(ghost.b.db(), ghost.quote);
-    QCOMPARE(q.Lines[0].QuoteVarType, -1);
+    QCOMPARE(q.Lines[0].QuoteVarType, QuoteLineType::UnknownVariable);
     QCOMPARE(q.Lines[0].Note, LineNote::WrongVariableType);
   }
 
@@ -180,13 +180,14 @@ class TestQuoteLines : public QObject {
     WorkedWorld world("2024-03-15", false);
     ModelBuilder& b = world.b;
     const WorkedQuote& w = world.w;
-    QuoteCalculation calc(loadOrThrow(b.db(), w.quote).Lines);
+    LoadedQuote loaded = loadOrThrow(b.db(), w.quote);
+    QuoteCalculation calc(std::move(loaded.Lines));
     QVERIFY(calc.setManualValue(kWeight, 10));
     QVERIFY(calc.setManualValue(kHoursM, 2));
     QVERIFY(calc.setManualValue(kOverheadRate, 0.1));
     QVERIFY(calc.setManualValue(kHoursA, 1));
     QVERIFY(calc.runCalculation());
-    saveQuoteValues(b.db(), calc.lines());
+    saveQuoteValues(b.db(), loaded.Header, calc.lines());
 
     const std::vector<std::optional<double>> expected{10, 2.5, 25, 2, 40, 80, 105, 0.1, 10.5, 1, 40, 40, 10.5, 115.5};
     std::vector<std::optional<double>> stored;
@@ -203,9 +204,27 @@ class TestQuoteLines : public QObject {
     }
   }
 
+  // A save writes every line of the quote or none: a failure on the last line, a line
+  // deleted meanwhile, or a line id that now belongs to another quote (the file replaced
+  // by another one) leave every stored value as it was.
+  void saveWritesEveryLineOrNone_data() {
+    QTest::addColumn<QString>("meanwhile");  // run between the two saves
+    QTest::addColumn<QString>("error");
+    QTest::newRow("failure on the last line") << "CREATE TRIGGER refuse BEFORE UPDATE ON Quote WHEN "
+                                                 "NEW.QuoteVariableValue = 7 BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                              << "refused";
+    QTest::newRow("line deleted") << "DELETE FROM Quote WHERE QuoteID=3"
+                                  << "The quote \"Cover\" was not saved: some of its lines are no longer in the "
+                                     "database file (deleted, or the file was replaced). Nothing was saved.";
+    QTest::newRow("line of another quote") << "UPDATE Quote SET QuoteSetupID=2 WHERE QuoteID=3"
+                                           << "The quote \"Cover\" was not saved";
+  }
   void saveWritesEveryLineOrNone() {
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, error);
     test::TestEnvironment env;
     Database db = GlobalSettings.openDatabase();
+    const QuoteHeader cover{1, "Cover", "2024-01-01", 1, "EUR"};
     std::vector<TQRecord> lines(3);
     for (std::size_t i = 0; i < lines.size(); ++i) {
       db.exec("INSERT INTO Quote (QuoteSetupID, QuoteVariableValue) VALUES (1, 9)");
@@ -214,16 +233,20 @@ class TestQuoteLines : public QObject {
     lines[0].Value = 2.75, lines[0].HasValue = true;
     lines[1].Value = 5, lines[1].HasValue = false;  // no value: stored as NULL
     lines[2].Value = -1.5, lines[2].HasValue = true;
-    saveQuoteValues(db, lines);
+    saveQuoteValues(db, cover, lines);
     QCOMPARE(storedValues(db), (std::vector<std::optional<double>>{2.75, std::nullopt, -1.5}));
 
-    // A failure on the last line leaves every line as it was.
-    db.exec("CREATE TRIGGER refuse BEFORE UPDATE ON Quote WHEN NEW.QuoteVariableValue = 7 "
-            "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    db.exec(meanwhile.toStdString());
+    const std::vector<std::optional<double>> before = storedValues(db);
     for (TQRecord& l : lines) l.Value = 1, l.HasValue = true;
     lines[2].Value = 7;
-    QVERIFY_THROWS_EXCEPTION(DbError, saveQuoteValues(db, lines));
-    QCOMPARE(storedValues(db), (std::vector<std::optional<double>>{2.75, std::nullopt, -1.5}));
+    try {
+      saveQuoteValues(db, cover, lines);
+      QFAIL("saved");
+    } catch (const DbError& e) {
+      QVERIFY2(QString(e.what()).contains(error), e.what());
+    }
+    QCOMPARE(storedValues(db), before);
   }
 };
 

@@ -14,10 +14,11 @@
 #include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
+using LT = QuoteLineType;
 
 namespace {
 
-TQRecord line(const std::string& name, std::int32_t type, std::optional<double> value, LineNote note = LineNote::None) {
+TQRecord line(const std::string& name, QuoteLineType type, std::optional<double> value, LineNote note = LineNote::None) {
   TQRecord l;
   l.QuoteVariableName = name;
   l.QuoteVarType = type;
@@ -30,8 +31,8 @@ TQRecord line(const std::string& name, std::int32_t type, std::optional<double> 
 // A quote of n lines: n - 1 manual inputs and the price line.
 std::vector<TQRecord> quoteOf(int n) {
   std::vector<TQRecord> lines;
-  for (int i = 0; i + 1 < n; ++i) lines.push_back(line("Input " + std::to_string(i), 1, i));
-  lines.push_back(line("Price", 5, 1));
+  for (int i = 0; i + 1 < n; ++i) lines.push_back(line("Input " + std::to_string(i), LT::ManualInput, i));
+  lines.push_back(line("Price", LT::Price, 1));
   return lines;
 }
 
@@ -144,9 +145,10 @@ class TestWorksheet : public QObject {
     QCOMPARE(block.firstColumn(), 5);
     block.writeHeaderRow(s);
     block.writeTitle(s, "Bracket 100", "2024-03-15");
-    std::vector<TQRecord> lines{line("Weight", 1, 10), line("Steel price", 0, std::nullopt, LineNote::TableValueMissing),
-                                line("Material", 3, std::nullopt, LineNote::CalculationError),
-                                line("Price", 5, 25.5)};
+    std::vector<TQRecord> lines{line("Weight", LT::ManualInput, 10),
+                                line("Steel price", LT::RateInput, std::nullopt, LineNote::TableValueMissing),
+                                line("Material", LT::Result, std::nullopt, LineNote::CalculationError),
+                                line("Price", LT::Price, 25.5)};
     block.writeLines(s, lines, "EUR");
 
     QCOMPARE(s.columnCount(), 10);
@@ -229,7 +231,7 @@ class TestWorksheet : public QObject {
     Worksheet s;
     QuoteSheet(0).writeHeaderRow(s);
     QuoteSheet(1).writeHeaderRow(s);
-    QuoteSheet(1).writeLines(s, {line("x", 3, std::nullopt, LineNote::CalculationError)}, "EUR");
+    QuoteSheet(1).writeLines(s, {line("x", LT::Result, std::nullopt, LineNote::CalculationError)}, "EUR");
     QuoteSheet::setInfoColumnsVisible(s, false);
     for (int c : {3, 4, 8, 9}) QCOMPARE(s.columnWidth(c), 0.0);
     QCOMPARE(s.columnWidth(2), Worksheet::kDefaultWidth);

@@ -4,8 +4,15 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <csignal>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <optional>
+#include <set>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "core/DebugTrace.h"
 #include "tests/fixtures/XlsxReadBack.h"
@@ -43,6 +50,59 @@ Worksheet workedSheet() {
   QuoteSheet::setInfoColumnsVisible(c.sheet, false);
   return c.sheet;
 }
+
+// The names in a folder (none when it does not exist).
+std::set<std::string> namesIn(const std::string& folder) {
+  std::set<std::string> out;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(folder, ec)) out.insert(e.path().filename().string());
+  return out;
+}
+
+// The bytes of a file; empty for anything else.
+std::string bytesOf(const std::string& file) {
+  if (!std::filesystem::is_regular_file(file)) return {};
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A sheet whose workbook is well above 4 KiB even compressed: texts that do not repeat.
+Worksheet bulkySheet() {
+  Worksheet s;
+  unsigned x = 12345;
+  for (int r = 0; r < 400; ++r) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) {
+      x = x * 1103515245u + 12345u;
+      text += char('a' + (x >> 16) % 26);
+    }
+    s.setText(r, 0, text);
+  }
+  return s;
+}
+
+// While it lives, no file of the process may grow beyond `bytes`: a write past that
+// fails with EFBIG, as one on a full disk fails with ENOSPC.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved_;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = nullptr;
+};
 
 }  // namespace
 
@@ -186,6 +246,57 @@ class TestXlsxExport : public QObject {
     s.setText(0, 0, "second");
     writeXlsx(s, file);
     QCOMPARE(cell(readBack(file), "A1")["value"].toString(), QString("second"));
+  }
+
+  // A write that fails says which file and why, in the system's words; an existing file
+  // stays as it was and nothing new is left in the folder.
+  void failureKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("target");  // inside the test folder
+    QTest::addColumn<QString>("reason");  // {dir}: the test folder
+    QTest::newRow("missing folder") << "" << "missing/quote.xlsx" << "the folder \"{dir}/missing\" does not exist";
+    QTest::newRow("a folder as the target") << "folder" << "quote.xlsx" << "Is a directory";
+    QTest::newRow("folder without write permission") << "locked folder" << "locked/quote.xlsx" << "Permission denied";
+    QTest::newRow("read-only workbook") << "read-only" << "quote.xlsx" << "Permission denied";
+    QTest::newRow("write cut short") << "cut short" << "quote.xlsx" << "File too large";
+    QTest::newRow("write cut short over a workbook") << "cut short, old" << "quote.xlsx" << "File too large";
+  }
+  void failureKeepsTheOldFile() {
+    QFETCH(QString, kind);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    if ((kind == "locked folder" || kind == "read-only") && ::geteuid() == 0) QSKIP("root writes anywhere");
+    TestEnvironment env(false);
+    const std::string file = env.path(target.toStdString());
+    const std::string folder = std::filesystem::path(file).parent_path().string();
+    Worksheet old;
+    old.setText(0, 0, "old");
+    if (kind == "folder") std::filesystem::create_directory(file);
+    if (kind == "locked folder") std::filesystem::create_directory(folder);
+    if (kind == "read-only" || kind == "cut short, old") writeXlsx(old, file);
+    if (kind == "read-only") std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    if (kind == "locked folder") std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
+                                                                          std::filesystem::perms::owner_exec);
+    const std::set<std::string> namesBefore = namesIn(folder);
+    const std::string bytesBefore = bytesOf(file);
+
+    const Worksheet sheet = bulkySheet();
+    std::string message;
+    try {
+      std::optional<FileSizeLimit> limit;
+      if (kind.startsWith("cut short")) limit.emplace(4096);
+      writeXlsx(sheet, file);
+    } catch (const IoError& e) {
+      message = e.what();
+    }
+    std::error_code ec;
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    QCOMPARE(namesIn(folder), namesBefore);
+    QCOMPARE(bytesOf(file), bytesBefore);
+    if (!bytesBefore.empty()) QCOMPARE(cell(readBack(file), "A1")["value"].toString(), QString("old"));
+    QCOMPARE(QString::fromStdString(message),
+             "Could not write the file \"" + QString::fromStdString(file) + "\": " +
+                 QString(reason).replace("{dir}", env.qpath("")));
   }
 };
 

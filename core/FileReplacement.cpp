@@ -1,0 +1,78 @@
+#include "core/FileReplacement.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace orv {
+namespace {
+
+[[noreturn]] void failWith(int error) { throw std::system_error(error, std::generic_category()); }
+
+// The file a chain of symbolic links ends at (the path itself when it is no link); it
+// may not exist yet. Nothing for a chain that does not end.
+std::optional<std::string> linkTarget(const std::string& path) {
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) return std::nullopt;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::string& target) {
+  const std::optional<std::string> file = linkTarget(target);
+  if (!file) failWith(ELOOP);
+  target_ = *file;
+  struct stat old {};
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) failWith(EISDIR);
+  // A name of its own, so that no file already there is ever taken for a leftover.
+  for (int n = 0; fd_ < 0; ++n) {
+    temp_ = target_ + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd_ < 0 && (errno != EEXIST || n == 99)) failWith(errno);
+  }
+  if (exists && ::fchmod(fd_, old.st_mode & 07777) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    ::unlink(temp_.c_str());
+    failWith(error);
+  }
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!committed_) ::unlink(temp_.c_str());
+}
+
+void FileReplacement::commit() {
+  // A full disk may show only now, when the data reach it.
+  const int synced = ::fsync(fd_) == 0 ? 0 : errno;
+  const int closed = ::close(fd_) == 0 ? 0 : errno;
+  fd_ = -1;
+  if (synced || closed) failWith(synced ? synced : closed);
+  if (std::rename(temp_.c_str(), target_.c_str()) != 0) failWith(errno);
+  committed_ = true;
+  // The rename itself reaches the disk with the folder.
+  const fs::path folder = fs::path(target_).parent_path();
+  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+}
+
+}  // namespace orv

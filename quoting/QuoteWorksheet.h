@@ -1,0 +1,167 @@
+#pragma once
+// The worksheet window of quotes, which "Edit Quote" (one quote) and "Edit Package" (the
+// quotes of a package side by side) both are: every quote is a block of five columns
+// (quote q in columns 5q to 5q + 4), loaded with the rates valid on its own date and
+// calculated on its own lines with its profit and loss. The user types manual values,
+// calculates, reloads the rates, hides the info columns, saves every value of every quote
+// in one transaction and exports the sheet as .xlsx.
+//
+// TEditQuoteForm and Teditpack derive from it: each lays out its form, hands the widgets
+// over (setUp) with the rules in which the two differ (WorksheetRules), names its quotes
+// (setQuotes) and adds only what is its own.
+//
+// Every action first hands a value still in the cell editor to the worksheet, so that the
+// value typed last takes part. The sheet on screen is a projection: an entry goes to its
+// quote's calculation, the sheet is rewritten from the calculations and shown again;
+// nothing is read back from a cell.
+
+#include <QDialog>
+#include <QString>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quoting/model/QuoteCalculation.h"
+#include "quoting/model/QuoteLines.h"
+#include "quoting/model/QuoteSheet.h"
+#include "quoting/model/Worksheet.h"
+
+class QPushButton;
+
+namespace orv {
+
+class Database;
+class WorksheetView;
+
+// The worksheet's widgets of a form.
+struct WorksheetWidgets {
+  WorksheetView* QuoteGrid = nullptr;
+  QPushButton* btn_Calculate = nullptr;
+  QPushButton* btn_RefreshRates = nullptr;
+  QPushButton* btn_hide = nullptr;
+  QPushButton* btn_showhidden = nullptr;
+  QPushButton* btn_Export = nullptr;
+  QPushButton* btn_Save = nullptr;  // enabled exactly while there are unsaved changes
+  QPushButton* btn_cancel = nullptr;
+};
+
+// The worksheet's widgets of a form that names them so.
+template <class Form>
+WorksheetWidgets worksheetWidgets(Form& ui) {
+  return {ui.QuoteGrid, ui.btn_Calculate, ui.btn_RefreshRates, ui.btn_hide,
+          ui.btn_showhidden, ui.btn_Export, ui.btn_Save, ui.btn_cancel};
+}
+
+// When the profit-and-loss blocks are written after a calculation.
+enum class PandLRule {
+  WhenItsPriceIsValid,    // a quote's block, when its price line came out valid
+  UnlessAPriceIsInvalid,  // every block, unless some quote's price line came out invalid
+};
+
+// What the one-quote and the package worksheet do differently; the defaults are the
+// one-quote worksheet's.
+struct WorksheetRules {
+  // The first profit-and-loss row, from the number of lines of the longest quote.
+  int (*PandLRowFor)(std::size_t longestQuote) = QuoteSheet::pandlRowBelow;
+  PandLRule PandL = PandLRule::WhenItsPriceIsValid;
+  // After a load every column is fitted to its texts; otherwise each block's name and
+  // info columns are, and its value and currency columns keep their width.
+  bool FitEveryColumn = false;
+  // The first load is followed by one more calculation, so that a formula using a result
+  // further down sees that result's new value.
+  bool CalculateTwiceOnOpen = false;
+  // "Export to Excel" asks before it replaces a file.
+  bool ConfirmOverwrite = true;
+};
+
+class QuoteWorksheet : public QDialog {
+  Q_OBJECT
+ public:
+  ~QuoteWorksheet() override;
+
+  // The first activation: loads every quote and calculates. Runs once; called on the
+  // first show.
+  void load();
+
+  // The handlers of the seven buttons; each runs guarded.
+  void btn_CalculateClick();
+  void btn_RefreshRatesClick();
+  void btn_hideClick();
+  void btn_showhiddenClick();
+  void btn_ExportClick();
+  void btn_SaveClick();
+  void btn_cancelClick();
+
+  // The grid's rules, in sheet rows and columns. Only the value cell of a manual input
+  // line takes an entry; an entry is a number for that line of the block's quote; the
+  // hint over a line row is the line's formula (none elsewhere: the hint stays).
+  bool QuoteGridSelectEditor(int row, int column) const;
+  void QuoteGridValidateEntry(int row, int column, double value);
+  std::optional<QString> ListMouseMove(int row, int column) const;
+
+  // Asks "Save Quote" when there are unsaved changes; true when the window may close.
+  bool FormCloseQuery();
+
+  const Worksheet& sheet() const { return sheet_; }
+  std::size_t blockCount() const { return blocks_.size(); }
+  const QuoteCalculation& calculation(std::size_t block = 0) const { return blocks_.at(block).Calc; }
+
+  bool Saved = true;          // no unsaved change
+  bool Loaded = false;        // the first load has run
+  bool RefreshRates = false;  // look every rate up again, stored or not; stays set
+  int PandLRow = 0;           // the first row of the profit-and-loss blocks
+
+ public slots:
+  // Esc and the title-bar close: the close question when there are unsaved changes.
+  void reject() override;
+
+ protected:
+  QuoteWorksheet(QWidget* parent, const WorksheetRules& rules);
+
+  // Takes the form's widgets and wires them, and sets the window's help keyword; called
+  // once by the window's constructor.
+  void setUp(const WorksheetWidgets& widgets, const char* helpKeyword);
+  // The quotes of the blocks, in order. Nothing is loaded yet; the sheet counts as saved.
+  void setQuotes(std::vector<qint64> quoteIds);
+  // Runs after the first load, for what a window does once its quotes stand.
+  virtual void firstLoaded() {}
+  // Some rate line of the last load came with a stored value.
+  bool ratesLoadedFromSave() const { return ratesFromSave_; }
+  const WorksheetWidgets& widgets() const { return widgets_; }
+  const std::string& databasePath() const { return databasePath_; }
+
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct Block {
+    QuoteHeader Header;
+    QuoteCalculation Calc;
+  };
+
+  // Every load refills the lines from the database: values typed since the last save give
+  // way to the stored ones. The blocks keep their calculations, so the profit-and-loss
+  // block of the last valid run stays until a run with valid prices replaces it.
+  void LoadData(Database& db);
+  void runCalculation(Database& db);
+  void SaveQuote();
+  void writeSheet();
+  void fitColumns();
+  void setSaved(bool saved);
+  // Hands a value still in the cell editor to the worksheet.
+  void commitEntry();
+  // The block of a sheet column; null right of the last one.
+  Block* blockAt(int column);
+  const Block* blockAt(int column) const;
+
+  WorksheetRules rules_;
+  WorksheetWidgets widgets_;
+  std::string databasePath_;  // the file the window was opened on
+  std::vector<qint64> quoteIds_;
+  std::vector<Block> blocks_;
+  Worksheet sheet_;
+  bool ratesFromSave_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace orv

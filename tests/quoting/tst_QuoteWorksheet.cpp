@@ -1,0 +1,513 @@
+// The behaviour "Edit Quote" and "Edit Package" share, once per window: a value still in
+// the cell editor when a button or the close acts, typed entries, the close question and
+// its answers, "Calculate Quote", "Refresh Rates", the info columns, a save that fails
+// (the file or the quote changed meanwhile included), and the export of what the screen
+// shows. The window tests keep only their own rules.
+//
+// Both windows show the worked quote "Bracket 100" (dated 2024-03-01, manual values
+// stored) as their first block, so its line i is in sheet row i + 5, columns 0 to 4. The
+// package "Fleet" also holds "Bracket 200" of the same model and date, with the same
+// manual values where the worked quote has them.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "core/DebugTrace.h"
+#include "core/NumberText.h"
+#include "core/buildquote.h"
+#include "quoting/QuoteWorksheet.h"
+#include "quoting/WorksheetView.h"
+#include "quoting/editquote.h"
+#include "quoting/model/QuoteSheet.h"
+#include "quoting/packedit.h"
+#include "tests/fixtures/FakeDialogs.h"
+#include "tests/fixtures/WindowTest.h"
+#include "tests/fixtures/XlsxReadBack.h"
+#include "tests/quoting/WorksheetDriver.h"
+#include "tests/quoting/model/WorkedQuote.h"
+#include "ui/ModalResult.h"
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+struct Fleet {
+  WorkedQuote worked;
+  std::int64_t package = 0, second = 0;
+};
+
+Fleet seedFleet(bool manualValues = true) {
+  ModelBuilder b;
+  Fleet f;
+  f.worked = seedWorkedQuote(b, "2024-03-01", manualValues);
+  f.package = b.package("Fleet");
+  b.db().exec("UPDATE QuoteSetup SET QS_Package=:P WHERE QS_ID=:Q", {{":P", f.package}, {":Q", f.worked.quote}});
+  f.second = b.quote(f.worked.model, "Bracket 200", "2024-03-01", f.package);
+  TQuoteCreator c;
+  c.Init(f.worked.model);
+  c.SaveQuoteVariables(b.db(), f.second, f.worked.model);
+  if (manualValues) {
+    storeLineValue(b, f.second, "Weight", f.worked.machining, 10);
+    storeLineValue(b, f.second, "Hours", f.worked.machining, 2);
+    storeLineValue(b, f.second, "Overhead rate", f.worked.assembly, 0.1);
+    storeLineValue(b, f.second, "Hours", f.worked.assembly, 1);
+  }
+  return f;
+}
+
+// One worksheet window: how to make it on the fleet, the last quote it saves, and its own
+// choice on exports.
+struct WindowKind {
+  std::function<std::unique_ptr<QuoteWorksheet>(const Fleet&)> make;
+  std::function<std::int64_t(const Fleet&)> lastQuote;
+  bool asksBeforeReplacing;
+};
+
+const std::map<QString, WindowKind>& windows() {
+  static const std::map<QString, WindowKind> all{
+      {"Edit Quote",
+       {[](const Fleet& f) {
+          auto w = std::make_unique<TEditQuoteForm>();
+          w->Init(f.worked.quote);
+          return std::unique_ptr<QuoteWorksheet>(std::move(w));
+        },
+        [](const Fleet& f) { return f.worked.quote; }, true}},
+      {"Edit Package",
+       {[](const Fleet& f) {
+          auto w = std::make_unique<Teditpack>();
+          w->Init(f.package);
+          return std::unique_ptr<QuoteWorksheet>(std::move(w));
+        },
+        [](const Fleet& f) { return f.second; }, false}},
+  };
+  return all;
+}
+
+// Adds the column "window" and one row per window and case: `cases` adds a case's own
+// columns to a row.
+void perWindow(const std::vector<std::pair<QString, std::function<void(QTestData&)>>>& cases) {
+  for (const auto& [window, kind] : windows())
+    for (const auto& [name, fill] : cases)
+      fill(QTest::newRow(qPrintable(name.isEmpty() ? window : window + ": " + name)) << window);
+}
+void perWindow() {
+  QTest::addColumn<QString>("window");
+  perWindow({{"", [](QTestData&) {}}});
+}
+
+// The window of the row, shown and loaded, as its opener shows it.
+std::unique_ptr<QuoteWorksheet> open(const Fleet& f) {
+  QFETCH(QString, window);
+  std::unique_ptr<QuoteWorksheet> w = windows().at(window).make(f);
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
+  if (!QTest::qWaitFor([&] { return w->Loaded; })) return nullptr;
+  return w;
+}
+
+QString storedWeight(const Fleet& f) { return stored(f.worked.quote).at(kWeight); }
+// Every line of the file, with its quote and value.
+QStringList everyLine() { return queryRows("SELECT QuoteID, QuoteSetupID, QuoteVariableValue FROM Quote ORDER BY 1"); }
+
+}  // namespace
+
+class TestQuoteWorksheet : public WindowTest {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { setTraceSink(discardTrace); }
+  void cleanupTestCase() { setTraceSink(nullptr); }
+
+  // A value still in the editor when a button is clicked, or the window is closed, takes
+  // part in what follows: a click commits the editor only as the focus leaves it, and the
+  // button would act first.
+  void entryStillInTheEditor_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("action");       // a button, or "close" (answered Yes)
+    QTest::addColumn<QString>("weight");       // stored afterwards
+    QTest::addColumn<QString>("shownWeight");  // on screen afterwards, while open
+    QTest::addColumn<QString>("materialSum");  // on screen afterwards
+    auto row = [](QString action, QString weight, QString shownWeight, QString materialSum) {
+      return [=](QTestData& d) { d << action << weight << shownWeight << materialSum; };
+    };
+    perWindow({{"Save & Close", row("btn_Save", "7", "7", "25")},
+               {"Calculate Quote", row("btn_Calculate", "10", "7", "17.5")},
+               {"Refresh Rates drops it", row("btn_RefreshRates", "10", "10", "25")},
+               {"Hide Info Columns", row("btn_hide", "10", "7", "25")},
+               {"Show Info Columns", row("btn_showhidden", "10", "7", "25")},
+               {"Export to Excel", row("btn_Export", "10", "7", "25")},
+               {"title-bar close, Yes", row("close", "7", "7", "25")}});
+  }
+  void entryStillInTheEditor() {
+    QFETCH(QString, action);
+    QFETCH(QString, weight);
+    QFETCH(QString, shownWeight);
+    QFETCH(QString, materialSum);
+    const Fleet f = seedFleet();
+    const auto w = open(f);
+    QVERIFY(w);
+    if (action == "btn_Save") button(*w, "btn_Calculate")->click();  // a change enables it
+    const QString file = env().qpath("fleet.xlsx");
+    dialogs().files = {file};
+    startTyping(*w, kWeight, "7");
+    if (action == "close") {
+      dialogs().answers = {mrYes};
+      w->close();
+      QCOMPARE(dialogs().of("question").size(), size_t(1));
+    } else {
+      // Press and release in one go, as a quick click arrives.
+      QTest::mouseClick(button(*w, action.toLatin1().constData()), Qt::LeftButton);
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(storedWeight(f), weight);
+    QCOMPARE(shown(*w, kMaterialSum), materialSum);
+    if (w->isVisible()) QCOMPARE(shown(*w, kWeight), shownWeight);
+    if (action == "btn_Export") QCOMPARE(xlsxCell(readXlsx(file), "B6")["value"].toDouble(), 7.0);
+  }
+
+  // Typed entries in the Weight line, which has the value 10 or none.
+  void manualEntry_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("hasValue");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("tab");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<bool>("changed");
+    auto row = [](bool hasValue, char separator, QString keys, bool tab, QString cell, bool changed) {
+      return [=](QTestData& d) { d << hasValue << separator << keys << tab << cell << changed; };
+    };
+    perWindow({{"letters dropped", row(false, '.', "1a2b", false, "12", true)},
+               {"second separator dropped", row(false, '.', "1.2.5", false, "1.25", true)},
+               {"1-2 refused, old value back", row(true, '.', "1-2", false, "10", false)},
+               {"1-2 refused on an empty line", row(false, '.', "1-2", false, "", false)},
+               {"empty entry refused", row(true, '.', "", false, "10", false)},
+               {"0 on an empty line is a change", row(false, '.', "0", false, "0", true)},
+               {"same number again", row(true, '.', "10", false, "10", false)},
+               {"same number written otherwise", row(true, '.', "10.0", false, "10", false)},
+               {"another number", row(true, '.', "12.5", false, "12.5", true)},
+               {"negative number", row(true, '.', "-3", false, "-3", true)},
+               {"Tab commits", row(true, '.', "7", true, "7", true)},
+               {"comma locale", row(true, ',', "2,5", false, "2,5", true)}});
+  }
+  void manualEntry() {
+    QFETCH(bool, hasValue);
+    QFETCH(char, separator);
+    QFETCH(QString, keys);
+    QFETCH(bool, tab);
+    QFETCH(QString, cell);
+    QFETCH(bool, changed);
+    setDecimalSeparator(separator);
+    const Fleet f = seedFleet(hasValue);
+    const auto w = open(f);
+    QVERIFY(w);
+    type(*w, kWeight, keys, tab ? Qt::Key_Tab : Qt::Key_Return);
+    QCOMPARE(shown(*w, kWeight), cell);
+    QCOMPARE(button(*w, "btn_Save")->isEnabled(), changed);
+    QCOMPARE(w->Saved, !changed);
+    if (!changed) return;
+    button(*w, "btn_Save")->click();
+    QCOMPARE(storedWeight(f), QString(cell).replace(',', '.'));
+  }
+
+  // Only the value cells of the manual lines take an entry; the hint over a line row is
+  // its formula (empty for an input line), and over the title it stays as it was.
+  void editableCellsAndHints_data() { perWindow(); }
+  void editableCellsAndHints() {
+    const Fleet f = seedFleet();
+    const auto w = open(f);
+    QVERIFY(w);
+    const QAbstractItemModel* m = grid(*w)->model();
+    for (int line = 0; line < kWorkedLines; ++line) {
+      const bool manual = line == kWeight || line == kHoursM || line == kOverheadRate || line == kHoursA;
+      for (int column = 0; column < QuoteSheet::kColumns; ++column) {
+        const bool editable = m->flags(indexOf(*w, QuoteSheet::kFirstLineRow + line, column)) & Qt::ItemIsEditable;
+        QCOMPARE(editable, manual && column == 1);
+      }
+    }
+    auto hintAt = [&](int sheetRow) {
+      const QPoint at = grid(*w)->visualRect(indexOf(*w, sheetRow, 0)).center();
+      QHelpEvent help(QEvent::ToolTip, at, grid(*w)->viewport()->mapToGlobal(at));
+      QApplication::sendEvent(grid(*w)->viewport(), &help);
+      return grid(*w)->toolTip();
+    };
+    QCOMPARE(hintAt(QuoteSheet::kFirstLineRow + kOverhead), QString("{Machining total}*[Overhead rate]"));
+    QCOMPARE(hintAt(1), QString("{Machining total}*[Overhead rate]"));
+    QCOMPARE(hintAt(QuoteSheet::kFirstLineRow + kWeight), QString());
+  }
+
+  // Closing with unsaved changes (an entry) asks "Save Quote", by the title bar or Esc.
+  void closeQuestion_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<bool>("esc");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    auto row = [](bool changed, bool esc, int answer, bool closed, bool saved) {
+      return [=](QTestData& d) { d << changed << esc << answer << closed << saved; };
+    };
+    perWindow({{"unchanged: nothing asked", row(false, true, 0, true, false)},
+               {"Yes", row(true, false, mrYes, true, true)},
+               {"No", row(true, false, mrNo, true, false)},
+               {"Cancel", row(true, false, mrCancel, false, false)},
+               {"dismissed", row(true, false, kDismissed, false, false)},
+               {"Esc, Yes", row(true, true, mrYes, true, true)},
+               {"Esc, No", row(true, true, mrNo, true, false)},
+               {"Esc, dismissed", row(true, true, kDismissed, false, false)}});
+  }
+  void closeQuestion() {
+    QFETCH(bool, changed);
+    QFETCH(bool, esc);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    const Fleet f = seedFleet();
+    const auto w = open(f);
+    QVERIFY(w);
+    if (changed) type(*w, kWeight, "7");
+    dialogs().answers = {answer};
+    if (esc) {
+      grid(*w)->setFocus();
+      QTest::keyClick(grid(*w), Qt::Key_Escape);
+    } else {
+      w->close();
+    }
+    QCOMPARE(!w->isVisible(), closed);
+    QCOMPARE(storedWeight(f), QString(saved ? "7" : "10"));
+    if (!changed) {
+      QVERIFY(dialogs().calls.empty());
+      return;
+    }
+    QCOMPARE(dialogs().calls.size(), size_t(1));
+    const DialogCall& call = dialogs().calls.front();
+    QCOMPARE(call.caption, QString("Save Quote"));
+    QCOMPARE(call.text, QString("Quote edited, but not saved. Do you want to save it now?"));
+    QCOMPARE(call.icon, DialogIcon::Confirmation);
+    QCOMPARE(call.buttons.size(), size_t(3));
+    QCOMPARE(call.buttons[0].caption, QString("Cancel"));
+    QCOMPARE(call.buttons[1].caption, QString("No"));
+    QCOMPARE(call.buttons[2].caption, QString("Yes"));
+    QVERIFY(call.buttons[2].isDefault && !call.buttons[0].isDefault && !call.buttons[1].isDefault);
+    if (closed) return;
+    // Still open with the entry: a second try asks again.
+    QCOMPARE(shown(*w, kWeight), QString("7"));
+    dialogs().answers = {mrNo};
+    w->close();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(dialogs().calls.size(), size_t(2));
+  }
+
+  // "Calculate Quote" counts as a change; "Cancel & Close" drops it without a question.
+  void calculateAsksCancelDrops_data() { perWindow(); }
+  void calculateAsksCancelDrops() {
+    const Fleet f = seedFleet();
+    const QStringList before = everyLine();
+    const auto w = open(f);
+    QVERIFY(w);
+    QVERIFY(!button(*w, "btn_Save")->isEnabled());
+    button(*w, "btn_Calculate")->click();
+    QVERIFY(button(*w, "btn_Save")->isEnabled());
+    dialogs().answers = {mrCancel};
+    w->close();
+    QVERIFY(w->isVisible());
+    QCOMPARE(dialogs().of("question").size(), size_t(1));
+    type(*w, kWeight, "7");
+    button(*w, "btn_cancel")->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(w->result(), int(mrCancel));
+    QCOMPARE(dialogs().calls.size(), size_t(1));
+    QCOMPARE(everyLine(), before);
+  }
+
+  // "Refresh Rates" reloads: typed values give way to the stored ones, every rate is
+  // looked up again, and the cells of every line row are written anew, so no result of
+  // the earlier run stays on screen.
+  void refreshRatesReloadsEveryLine_data() { perWindow(); }
+  void refreshRatesReloadsEveryLine() {
+    const Fleet f = seedFleet(false);
+    const auto w = open(f);
+    QVERIFY(w);
+    for (auto [line, value] : {std::pair{kWeight, "10"}, {kHoursM, "2"}, {kOverheadRate, "0.1"}, {kHoursA, "1"}})
+      type(*w, line, value);
+    button(*w, "btn_Calculate")->click();
+    QCOMPARE(values(*w), kCalculatedValues);
+    sql("DELETE FROM VariableTable WHERE VariableTableVarID=:V", {{":V", f.worked.rate}});
+    button(*w, "btn_RefreshRates")->click();
+    QCOMPARE(values(*w), QStringList({"", "2.5", "", "", "", "", "!!!", "", "", "", "", "", "!!!", "!!!"}));
+    QCOMPARE(shown(*w, kRateM, 4), QString("Table value missing"));
+    QCOMPARE(shown(*w, kMachiningTotal, 3), QString("Line not ok"));
+    QCOMPARE(shown(*w, kMaterialSum, 3), QString());
+    QCOMPARE(shown(*w, kMaterialSum, 4), QString());
+    QVERIFY(button(*w, "btn_Save")->isEnabled());
+  }
+
+  // A result beyond the range of numbers is no result: "!!!" down to the price, and the
+  // profit-and-loss block of the last valid run stays; the save stores no value for it.
+  void resultOutOfRange_data() { perWindow(); }
+  void resultOutOfRange() {
+    const Fleet f = seedFleet();
+    const auto w = open(f);
+    QVERIFY(w);
+    QCOMPARE(indexOf(*w, w->PandLRow, 1).data().toString(), QString("25"));
+    type(*w, kWeight, "1" + QString(308, '0'));  // 1e308, times the steel price 2.5
+    button(*w, "btn_Calculate")->click();
+    QCOMPARE(shown(*w, kMaterialSum), QString("!!!"));
+    QCOMPARE(shown(*w, kMaterialSum, 3), QString("Line not ok"));
+    QCOMPARE(shown(*w, kMaterialSum, 4), QString("Calculation error, check variables!"));
+    QCOMPARE(shown(*w, kMachiningTotal), QString("!!!"));
+    QCOMPARE(shown(*w, kPrice), QString("!!!"));
+    QCOMPARE(indexOf(*w, w->PandLRow, 1).data().toString(), QString("25"));
+    button(*w, "btn_Save")->click();
+    QCOMPARE(stored(f.worked.quote).at(kMaterialSum), QString());
+  }
+
+  // The info columns of every block: hidden, kept hidden by a calculation, shown again.
+  void infoColumns_data() { perWindow(); }
+  void infoColumns() {
+    const Fleet f = seedFleet(false);
+    const auto w = open(f);
+    QVERIFY(w);
+    QList<int> info;
+    for (int q = 0; q < int(w->blockCount()); ++q) info << 5 * q + 3 << 5 * q + 4;
+    QVERIFY(grid(*w)->columnWidth(4) > grid(*w)->columnWidth(1));  // fitted to "Calculation error, check variables!"
+    button(*w, "btn_hide")->click();
+    button(*w, "btn_Calculate")->click();
+    for (int c = 0; c < grid(*w)->model()->columnCount(); ++c) QCOMPARE(grid(*w)->columnWidth(c) == 0, info.contains(c));
+    button(*w, "btn_showhidden")->click();
+    for (int c : info) QVERIFY(grid(*w)->columnWidth(c) > 0);
+  }
+
+  // A save that fails rolls back the lines of every quote, is reported, and keeps the
+  // window open with its entries: a write the file refuses, and a file in which the lines
+  // are no longer the quote's (deleted, or another file put in its place).
+  void aFailedSaveKeepsTheWindow_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("meanwhile");  // SQL on the file before the save
+    QTest::addColumn<bool>("byQuestion");
+    QTest::addColumn<QString>("error");
+    // On the last line the window saves, after every other.
+    const QString refuse = "CREATE TRIGGER NoSave BEFORE UPDATE ON Quote WHEN NEW.QuoteID=(SELECT MAX(QuoteID) FROM "
+                           "Quote WHERE QuoteSetupID=:LastQuote) BEGIN SELECT RAISE(ABORT, 'disk is full'); END";
+    const QString notSaved = "The quote \"Bracket 100\" was not saved";
+    auto row = [](QString meanwhile, bool byQuestion, QString error) {
+      return [=](QTestData& d) { d << meanwhile << byQuestion << error; };
+    };
+    perWindow({{"refused, Save & Close", row(refuse, false, "disk is full")},
+               {"refused, Yes to the close question", row(refuse, true, "disk is full")},
+               {"the quote's lines deleted", row("DELETE FROM Quote WHERE QuoteSetupID=1", false, notSaved)},
+               {"another file: its line ids are other quotes'",
+                row("UPDATE Quote SET QuoteSetupID=QuoteSetupID+100", true, notSaved)}});
+  }
+  void aFailedSaveKeepsTheWindow() {
+    QFETCH(QString, window);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, byQuestion);
+    QFETCH(QString, error);
+    const Fleet f = seedFleet();
+    QCOMPARE(f.worked.quote, 1);
+    meanwhile.replace(":LastQuote", QString::number(windows().at(window).lastQuote(f)));
+    const auto w = open(f);
+    QVERIFY(w);
+    type(*w, kWeight, "7");
+    button(*w, "btn_Calculate")->click();
+    sql(meanwhile.toStdString());
+    const QStringList before = everyLine();
+    if (byQuestion) {
+      dialogs().answers = {mrYes};
+      w->close();
+    } else {
+      button(*w, "btn_Save")->click();
+    }
+    QCOMPARE(everyLine(), before);
+    QVERIFY(w->isVisible());
+    const auto messages = dialogs().of("message");
+    QCOMPARE(messages.size(), size_t(1));
+    QCOMPARE(messages[0].caption, QString("Error"));
+    QVERIFY2(messages[0].text.contains(error), qPrintable(messages[0].text));
+    QVERIFY(!w->Saved);
+    QVERIFY(button(*w, "btn_Save")->isEnabled());
+    QCOMPARE(shown(*w, kWeight), QString("7"));
+    QCOMPARE(shown(*w, kMaterialSum), QString("17.5"));
+  }
+
+  // "Export to Excel" writes what the screen shows, numbers as numbers; a cancelled
+  // dialog writes nothing, a failed write is reported and never as saved.
+  void exportWritesTheScreen_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("chosen");   // in the test folder; empty: cancelled
+    QTest::addColumn<QString>("written");  // empty: nothing
+    auto row = [](QString chosen, QString written) { return [=](QTestData& d) { d << chosen << written; }; };
+    perWindow({{"new file", row("fleet.xlsx", "fleet.xlsx")},
+               {"no suffix", row("fleet", "fleet.xlsx")},
+               {"existing file", row("old.xlsx", "old.xlsx")},
+               {"cancelled", row("", "")},
+               {"missing folder", row("missing/fleet.xlsx", "")},
+               {"a folder", row("folder.xlsx", "")}});
+  }
+  void exportWritesTheScreen() {
+    QFETCH(QString, window);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    const Fleet f = seedFleet();
+    QVERIFY(QDir(env().qpath("")).mkpath("folder.xlsx"));
+    QFile old(env().qpath("old.xlsx"));
+    QVERIFY(old.open(QIODevice::WriteOnly) && old.write("not a workbook") > 0);
+    old.close();
+    const auto w = open(f);
+    QVERIFY(w);
+    type(*w, kWeight, "7");
+    button(*w, "btn_Calculate")->click();
+    dialogs().files = {chosen.isEmpty() ? QString() : env().qpath(chosen)};
+    button(*w, "btn_Export")->click();
+
+    const auto save = dialogs().of("save");
+    QCOMPARE(save.size(), size_t(1));
+    QCOMPARE(save[0].confirmOverwrite, windows().at(window).asksBeforeReplacing);
+    QCOMPARE(save[0].defaultSuffix, QString("xlsx"));
+    QCOMPARE(save[0].filter, QString("Excel (*.xlsx);;All types (*)"));
+    const auto messages = dialogs().of("message");
+    if (chosen.isEmpty()) {
+      QVERIFY(messages.empty());
+      return;
+    }
+    QCOMPARE(messages.size(), size_t(1));
+    if (written.isEmpty()) {
+      QCOMPARE(messages[0].caption, QString("Error"));
+      QVERIFY2(messages[0].text.contains(chosen), qPrintable(messages[0].text));
+      return;
+    }
+    QCOMPARE(messages[0].caption, QString("File Saved"));
+    QCOMPARE(messages[0].text, QString("Your file saved!"));
+    QCOMPARE(messages[0].icon, DialogIcon::Information);
+    // Every cell of the sheet: a number where the screen shows one, the same digits.
+    const QJsonObject cells = readXlsx(env().qpath(written))["cells"].toObject();
+    const Worksheet& sheet = w->sheet();
+    QVERIFY(sheet.rowCount() > w->PandLRow);
+    for (int r = 1; r < sheet.rowCount(); ++r) {
+      for (int c = 0; c < sheet.columnCount(); ++c) {
+        if (sheet.mergeAt(r, c) && (sheet.mergeAt(r, c)->FirstRow != r || sheet.mergeAt(r, c)->FirstColumn != c))
+          continue;
+        const QString screen = indexOf(*w, r, c).data().toString();
+        const QJsonObject cell = cells[QString(QChar('A' + c)) + QString::number(r + 1)].toObject();
+        const QString file = cell["type"] == "n" ? QString::fromStdString(formatNumber(cell["value"].toDouble()))
+                                                 : cell["value"].toString();
+        if (cell["type"] == "n" && screen.endsWith(" %")) continue;  // a share: the fraction, shown as percent
+        QCOMPARE(file, screen);
+      }
+    }
+    QCOMPARE(cells["B6"].toObject()["value"].toDouble(), 7.0);
+  }
+};
+
+QTEST_MAIN(TestQuoteWorksheet)
+#include "tst_QuoteWorksheet.moc"
