@@ -61,12 +61,12 @@ TestWindow makeWindow(bool mainWindow, QSize form, QSize contents, bool fixed) {
 }
 
 // A window that places itself while it is being shown, as the windows that place
-// themselves in their showEvent do.
-class PlacedOnShow : public QDialog {
+// themselves in their showEvent do. A plain window, which Qt does not centre by itself.
+class PlacedOnShow : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override {
     placeWindow(this);
-    QDialog::showEvent(event);
+    QWidget::showEvent(event);
   }
 };
 
@@ -237,7 +237,7 @@ class TestWindowPlacement : public QObject {
   }
   void windowThatFitsKeepsItsSizeAndIsCentred() {
     QFETCH(bool, inShowEvent);
-    std::unique_ptr<QDialog> d(inShowEvent ? new PlacedOnShow : new QDialog);
+    std::unique_ptr<QWidget> d(inShowEvent ? new PlacedOnShow : new QWidget);
     d->resize(400, 300);
     if (!inShowEvent) placeWindow(d.get());
     d->show();
@@ -248,12 +248,12 @@ class TestWindowPlacement : public QObject {
     QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QString("%1,%2").arg(offset.x()).arg(offset.y())));
   }
 
-  void dialogCentresOnItsOwner() {
+  void windowCentresOnItsOwner() {
     QWidget owner;
     owner.setGeometry(40, 60, 500, 400);
     owner.show();
     QVERIFY(QTest::qWaitForWindowExposed(&owner));
-    QDialog d(&owner);
+    QWidget d(&owner, Qt::Window);  // a plain window: Qt does not centre it by itself
     d.resize(200, 100);
     placeWindow(&d, CentreOn::Owner);
     d.show();
