@@ -18,6 +18,7 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
   setHelpKeyword(this, kHelpKeyword);
   // 608 wide (set in the form), the height that the content needs; neither changes.
   setFixedHeight(sizeHint().height());
+  placeWindow(this, CentreOn::Owner);
 
   ui->ed_FileName->setText(GlobalSettings.hasDatabaseFile() ? QString::fromStdString(GlobalSettings.DataBaseDir)
                                                             : QDir::homePath() + '/');

@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTreeWidget>
@@ -17,6 +16,7 @@
 #include "ui/Help.h"
 #include "ui/LookupCombo.h"
 #include "ui/ModalResult.h"
+#include "ui/WindowPlacement.h"
 #include "ui_QMSetup.h"
 
 namespace orv {
@@ -68,7 +68,7 @@ TQMSForm::TQMSForm(QWidget* parent)
   ui->btn_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   ui->btn_delete->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton));
   // Centred on the screen, not over the main window.
-  if (QScreen* s = parent ? parent->screen() : screen()) move(s->availableGeometry().center() - rect().center());
+  placeWindow(this);
 
   connect(ui->ModelCombo, &LookupCombo::closedUp, this, [this] { ModelComboCloseUp(); });
   connect(ui->ModTree, &QTreeWidget::itemSelectionChanged, this,

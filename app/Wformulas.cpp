@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
-#include <QScreen>
 #include <QTextCursor>
 
 #include "app/CalcVariableEdits.h"
@@ -23,6 +22,7 @@
 #include "ui/LookupCombo.h"
 #include "ui/ModalResult.h"
 #include "ui/TableModel.h"
+#include "ui/WindowPlacement.h"
 #include "ui_Wformulas.h"
 
 namespace orv {
@@ -88,8 +88,7 @@ TFormulaWindow::TFormulaWindow(QWidget* parent)
   ui->setupUi(this);
   setHelpKeyword(this, kHelpKeyword);
   setFixedSize(size());
-  if (const QScreen* s = parent ? parent->screen() : screen())
-    move(s->availableGeometry().center() - rect().center());
+  placeWindow(this);
 
   auto* quickTips = new QuickTipStyle;
   quickTips->setParent(this);

@@ -27,6 +27,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
 
   // 550 wide (set in the form), the height that the content needs; neither changes.
   setFixedHeight(sizeHint().height());
+  placeWindow(this, CentreOn::Owner);
   connect(ui->btn_close, &QPushButton::clicked, this, [this] { done(mrClose); });
 }
 

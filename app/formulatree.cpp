@@ -2,7 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTreeWidget>
@@ -10,6 +9,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
 #include "ui/ModalResult.h"
+#include "ui/WindowPlacement.h"
 #include "ui_formulatree.h"
 
 namespace orv {
@@ -44,8 +44,7 @@ TModelTree::TModelTree(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
   markers_[1] = marker(QColor(220, 0, 0), true);
   ui->ModelTreeView->viewport()->installEventFilter(this);
   connect(ui->btn_Cancel, &QPushButton::clicked, this, [this] { guarded([this] { btn_CancelClick(); }); });
-  if (const QScreen* s = parent ? parent->screen() : screen())
-    move(s->availableGeometry().center() - rect().center());
+  placeWindow(this);
 }
 
 TModelTree::~TModelTree() = default;

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
-#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <csignal>
@@ -12,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "core/Globals.h"
 #include "core/NumberText.h"
+#include "ui/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
   // A closed standard output must not end the program (the trace writes to it).
@@ -31,8 +31,7 @@ int main(int argc, char* argv[]) {
                         QApplication::applicationName().toStdString());
 
   orv::TWMain window;
-  if (const QScreen* screen = window.screen())
-    window.move(screen->availableGeometry().center() - window.rect().center());
+  orv::placeWindow(&window);
   window.show();
   // Test hook for the start-up benchmark: end once the first show's work has run and the
   // window is painted.

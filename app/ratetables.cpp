@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScreen>
 #include <QTableView>
 #include <string>
 
@@ -42,12 +41,7 @@ TRateForm::TRateForm(QWidget* parent)
   setHelpKeyword(this, kHelpKeyword);
 
   // Centred on the screen, not over the main window.
-  if (QScreen* s = parent ? parent->screen() : screen()) {
-    const QRect area = s->availableGeometry();
-    resize(qBound(minimumWidth(), width(), qMax(minimumWidth(), area.width())),
-           qBound(minimumHeight(), height(), qMax(minimumHeight(), area.height())));
-    move(area.center() - QPoint(width() / 2, height() / 2));
-  }
+  placeWindow(this);
 
   model_ = new TableModel(this);
   const Qt::Alignment centred = Qt::AlignCenter;

@@ -1,7 +1,6 @@
 #include "quoting/QuoteWorksheet.h"
 
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 
@@ -61,9 +60,7 @@ void QuoteWorksheet::setQuotes(std::vector<qint64> quoteIds) {
 
 void QuoteWorksheet::showEvent(QShowEvent* event) {
   if (!shown_) {
-    // The window is large; on a smaller screen it takes the screen instead.
-    if (QScreen* s = screen()) resize(size().boundedTo(s->availableGeometry().size()));
-    centerOnScreen(this);
+    placeWindow(this);
     // Loaded once the window stands, so that a message or an error report has a window
     // to sit on.
     QTimer::singleShot(0, this, [this] { load(); });

@@ -29,7 +29,7 @@ TQuoteCopy::TQuoteCopy(QWidget* parent)
   ui->setupUi(this);
   setFixedSize(size());
   keepOnlyCloseButton(this);
-  centerOnScreen(this);
+  placeWindow(this);
   setHelpKeyword(this, kHelpKeyword);
 
   grid_ = new QuoteGrid(ui->QuoteGrid);

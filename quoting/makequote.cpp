@@ -216,7 +216,7 @@ void TNewQuoteForm::btn_cancelClick() { reject(); }
 void TNewQuoteForm::reject() { done(mrCancel); }
 
 void TNewQuoteForm::showEvent(QShowEvent* event) {
-  if (!shown_) centerOnScreen(this);
+  if (!shown_) placeWindow(this);
   shown_ = true;
   QDialog::showEvent(event);
 }

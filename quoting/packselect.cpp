@@ -87,7 +87,7 @@ void Tselectpack::reject() {
 
 void Tselectpack::showEvent(QShowEvent* event) {
   if (!shown_) {
-    centerOnScreen(this);
+    placeWindow(this);
     ui->btn_Cancel->setFocus();
   }
   shown_ = true;

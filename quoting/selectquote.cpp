@@ -21,7 +21,7 @@ TQuoteSelect::TQuoteSelect(QWidget* parent)
   ui->setupUi(this);
   setFixedSize(size());
   keepOnlyCloseButton(this);
-  centerOnScreen(this);
+  placeWindow(this);
   setHelpKeyword(this, kHelpKeyword);
 
   grid_ = new QuoteGrid(ui->QuoteGrid);

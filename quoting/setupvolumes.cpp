@@ -40,7 +40,7 @@ QString qtext(const std::string& text) { return QString::fromStdString(text); }
 TVolumeSetup::TVolumeSetup(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::TVolumeSetup>()), databasePath_(GlobalSettings.DataBaseDir) {
   ui->setupUi(this);
-  setFixedSize(800, 700);
+  placeWindow(this, CentreOn::Owner);
   keepOnlyCloseButton(this);
   setHelpKeyword(this, kHelpKeyword);
 

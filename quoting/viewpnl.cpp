@@ -47,7 +47,7 @@ void TViewPnLForm::Init(qint64 volumeId, const QString& scenarioName) {
 }
 
 void TViewPnLForm::showEvent(QShowEvent* event) {
-  if (!shown_) centerOnScreen(this);
+  if (!shown_) placeWindow(this);
   shown_ = true;
   QDialog::showEvent(event);
   // A scenario that could not be read is not shown as an empty one.
@@ -62,6 +62,9 @@ void TViewPnLForm::buildSheet() {
     sheet_.clearCells();
     pnl_.write(sheet_, ScenarioName.toStdString());
     showSheet();
+    // Nothing can be chosen in a read-only sheet: no cell is current, not even when the
+    // grid takes the focus and would make its first cell current.
+    ui->QuoteGrid->setCurrentIndex(QModelIndex());
   });
 }
 

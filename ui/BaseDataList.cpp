@@ -370,7 +370,7 @@ void BaseDataList::changeEvent(QEvent* event) {
 }
 
 void BaseDataList::showEvent(QShowEvent* event) {
-  if (!shown_ && setup_.centerOnScreen) centerOnScreen(this);
+  if (!shown_) placeWindow(this, setup_.centerOnScreen ? CentreOn::Screen : CentreOn::Owner);
   shown_ = true;
   QDialog::showEvent(event);
 }

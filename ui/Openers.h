@@ -3,23 +3,16 @@
 // a non-modal one is a top-level window of its own that frees itself on closing and is
 // parented to its opener, so that closing the main window ends the program and takes it
 // along. Windows open each other through typed opener structs (the main window's in
-// app/, the quoting windows' in quoting/), which tests replace.
+// app/, the quoting windows' in quoting/), which tests replace. Every window is placed on
+// its screen by one rule, placeWindow (ui/WindowPlacement.h).
 
-#include <QScreen>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QWidget>
 
-namespace orv {
+#include "ui/WindowPlacement.h"
 
-// Centres a window on its screen; called on its first show, once its size is known.
-inline void centerOnScreen(QWidget* window) {
-  if (QScreen* s = window->screen()) {
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(s->availableGeometry().center());
-    window->move(frame.topLeft());
-  }
-}
+namespace orv {
 
 // Runs a modal window of type W and returns its result.
 template <class W>

@@ -66,6 +66,7 @@ QuestionDialog::QuestionDialog(QWidget* parent, const QString& caption, const QS
   outer->addLayout(row);
   setSizeGripEnabled(false);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  placeWindow(this, CentreOn::Owner);
 }
 
 int QuestionDialog::ask() {

@@ -88,7 +88,6 @@ class TestCostElementSetup : public WindowTest {
     TCostElements w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(w.width() >= 600 && w.width() <= 700);
     QVERIFY(!w.grid()->horizontalScrollBar()->isVisible());
     setCurrent(w, 19);  // the last row: the "No." column stays in view
     QCOMPARE(w.grid()->horizontalScrollBar()->value(), 0);

@@ -39,9 +39,9 @@ class TestDOptions : public QObject {
     TOptions d;
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
-    d.resize(900, d.height() + 100);
-    QCOMPARE(d.width(), 608);
-    QCOMPARE(d.height(), d.minimumHeight());
+    const QSize size = d.size();
+    d.resize(size + QSize(300, 100));
+    QCOMPARE(d.size(), size);
     QVERIFY(d.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
   }

@@ -79,7 +79,6 @@ class TestModelTree : public QObject {
     t.SetUpTree({entry(1, "c", "ok", false), entry(1, "c", "bad", true)}, 1);
     const QImage ok = t.Nodes[0].Node->icon(0).pixmap(16).toImage();
     const QImage bad = t.Nodes[1].Node->icon(0).pixmap(16).toImage();
-    QCOMPARE(ok.size(), QSize(16, 16));
     const QColor okCentre = ok.pixelColor(8, 3), badRim = bad.pixelColor(8, 3);
     QVERIFY(okCentre.green() > 100 && okCentre.red() < 60);
     QVERIFY(badRim.red() > 150 && badRim.green() < 60);

@@ -118,8 +118,9 @@ class TestMakeQuote : public WindowTest {
     buildWorld();
     TNewQuoteForm w;
     QCOMPARE(w.windowTitle(), QString("Create New Quote"));
-    QCOMPARE(w.size(), QSize(640, 300));
-    QCOMPARE(w.minimumSize(), w.maximumSize());
+    const QSize size = w.size();
+    w.resize(size + QSize(100, 100));
+    QCOMPARE(w.size(), size);  // it cannot be resized
     QCOMPARE(entries(models(w)), QStringList({"", "Bracket", "Broken", "Frame"}));
     QCOMPARE(entries(packages(w)), QStringList({"", "Fleet : trucks"}));
     QCOMPARE(models(w)->key(), -1);

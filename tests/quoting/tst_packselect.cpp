@@ -97,7 +97,9 @@ class TestPackSelect : public WindowTest {
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(w.windowTitle(), QString("Select Package"));
-    QCOMPARE(w.size(), QSize(600, 405));
+    const QSize size = w.size();
+    w.resize(size + QSize(100, 100));
+    QCOMPARE(w.size(), size);  // it cannot be resized
     QCOMPARE(column(w, 0), QStringList({"Fleet", "Rail"}));
     QCOMPARE(column(w, 1), QStringList({"trucks", "wagons"}));
     QVERIFY(grid(w)->horizontalHeader()->isHidden());

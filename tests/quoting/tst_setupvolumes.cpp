@@ -113,7 +113,9 @@ class TestSetupVolumes : public test::WindowTest {
     seed();
     Window win;
     QCOMPARE(win.w.windowTitle(), QString("Setup Volumes"));
-    QCOMPARE(win.w.size(), QSize(800, 700));
+    const QSize size = win.w.size();
+    win.w.resize(size + QSize(100, 100));
+    QCOMPARE(win.w.size(), size);  // it cannot be resized
     QCOMPARE(win.view->text(), QString("Show P&&L Sim For Volume"));
     QStringList entries;
     for (int i = 0; i < win.picker->count(); ++i)

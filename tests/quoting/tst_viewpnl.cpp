@@ -224,6 +224,19 @@ class TestViewPnL : public WindowTest {
     QCOMPARE(w.sheet().columnCount(), 0);
   }
 
+  // Nothing is chosen in a read-only sheet: it opens, and takes the focus, with no cell
+  // current or selected, so no cell is painted as chosen.
+  void opensWithNoCellChosen() {
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    WorksheetView* view = grid(w);
+    QVERIFY(view->hasFocus());
+    QCOMPARE(view->currentIndex(), QModelIndex());
+    QVERIFY(!view->selectionModel()->hasSelection());
+  }
+
   void closeAsksNothing() {
     TViewPnLForm w;
     w.Init(seedSpring(), "Spring");
