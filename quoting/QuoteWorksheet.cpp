@@ -77,6 +77,9 @@ void QuoteWorksheet::load() {
     LoadData(db);
     if (rules_.CalculateTwiceOnOpen) runCalculation(db);
   });
+  // No cell is chosen yet: the grid made its first cell, a title, current as it took the
+  // focus. A window may choose one (firstLoaded).
+  widgets_.QuoteGrid->setCurrentIndex(QModelIndex());
   firstLoaded();
 }
 

@@ -236,6 +236,17 @@ class TestPackEdit : public WindowTest {
     QCOMPARE(view(w)->model()->rowCount(), kPandLRow + 8 - 1);  // nothing below the blocks
   }
 
+  // Shown, the worksheet opens with no cell chosen: no title cell is painted as current.
+  void opensWithNoCellChosen() {
+    const Fleet f = seedFleet(false);
+    Teditpack w;
+    w.Init(f.package);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTRY_VERIFY(w.Loaded);
+    QCOMPARE(view(w)->currentIndex(), QModelIndex());
+  }
+
   // A package without quotes: an empty sheet, nothing to edit, and the buttons do nothing
   // to the database.
   void aPackageWithoutQuotes() {
