@@ -119,6 +119,62 @@ class TestQuoteLines : public QObject {
     QVERIFY(!loadQuote(b.db(), empty + 100, false));
   }
 
+  // A result line takes the formula of its own model's position, the first in model
+  // order (order, then id) where the model holds its center and cost element more than
+  // once, also when other models and versions in the file hold the same pair. The
+  // positions of the quote's model are given as order:formula in the order they are
+  // written ("-" a NULL formula).
+  void formulaOfTheQuotesModel_data() {
+    QTest::addColumn<QStringList>("positions");
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("one position") << QStringList{"1:1+1"} << "1+1";
+    QTest::newRow("repeated: the lower order, written later") << QStringList{"2:2+2", "1:1+1"} << "1+1";
+    QTest::newRow("repeated on one order: the one written first") << QStringList{"1:1+1", "1:2+2"} << "1+1";
+    QTest::newRow("the first has no formula") << QStringList{"1:-", "2:2+2"} << "";
+    QTest::newRow("gone from the model") << QStringList{} << "";
+  }
+  void formulaOfTheQuotesModel() {
+    QFETCH(QStringList, positions);
+    QFETCH(QString, formula);
+    TestEnvironment env;
+    ModelBuilder b;
+    const std::int64_t wc = b.center("Shop"), ce = b.costElement("Work"), other = b.costElement("Other");
+    // Versions and models around the quote's own, written before and after it.
+    auto crowd = [&](int version) {
+      const std::int64_t m = b.model("Crowd", "EUR", version);
+      b.modelCenter(m, wc);
+      b.position(m, wc, ce, "9+" + std::to_string(version));
+      b.position(m, wc, other, "8+" + std::to_string(version));
+    };
+    crowd(1);
+    const std::int64_t m = b.model("Own");
+    b.modelCenter(m, wc);
+    b.position(m, wc, other, "3*3");
+    for (const QString& p : positions) {
+      const QStringList parts = p.split(':');
+      const std::int64_t id =
+          b.position(m, wc, ce, parts[1] == "-" ? std::nullopt : std::optional(parts[1].toStdString()));
+      b.db().exec("UPDATE ModelWC SET ModelWCOrder=:O WHERE ModelWCID=:ID", {{":O", parts[0].toInt()}, {":ID", id}});
+    }
+    crowd(2);
+    const std::int64_t quote = b.quote(m);
+    b.quote(b.model("Empty"));
+    const auto line = [&](std::int64_t lineCe, QuoteLineType type, int order) {
+      b.db().exec("INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, "
+                  "QuoteVarType, QuoteAdder, QuoteOrder) VALUES (:Q, :WC, :CE, -1, 'Line', :T, 1, :O)",
+                  {{":Q", quote}, {":WC", wc}, {":CE", lineCe}, {":T", stored(type)}, {":O", order}});
+    };
+    line(ce, QuoteLineType::Result, 2);
+    line(ce, QuoteLineType::ManualInput, 1);  // the same position, but no result
+    line(other, QuoteLineType::Result, 3);
+
+    const LoadedQuote q = loadOrThrow(b.db(), quote);
+    QCOMPARE(q.Lines.size(), std::size_t(3));
+    QCOMPARE(q.Lines[0].Formula, std::string());
+    QCOMPARE(QString::fromStdString(q.Lines[1].Formula), formula);
+    QCOMPARE(q.Lines[2].Formula, std::string("3*3"));
+  }
+
   // A period holds from its first day to the day before its end; an empty end is open.
   void rateForTheQuoteDate_data() {
     QTest::addColumn<QString>("date");
