@@ -256,14 +256,17 @@ class ModelTables {
     T row;
   };
 
+  // The rows sorted by center rank, then position; the sort moves indexes, not rows.
   template <class T>
   static std::vector<T> inOrder(std::vector<Ranked<T>> rows) {
-    std::stable_sort(rows.begin(), rows.end(), [](const Ranked<T>& a, const Ranked<T>& b) {
-      return std::tie(a.center, a.position) < std::tie(b.center, b.position);
+    std::vector<std::size_t> order(rows.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) {
+      return std::tie(rows[a].center, rows[a].position) < std::tie(rows[b].center, rows[b].position);
     });
     std::vector<T> out;
     out.reserve(rows.size());
-    for (Ranked<T>& r : rows) out.push_back(std::move(r.row));
+    for (std::size_t i : order) out.push_back(std::move(rows[i].row));
     return out;
   }
 
