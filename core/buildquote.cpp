@@ -186,10 +186,11 @@ struct Position {
 };
 
 // One row of the model check: a position under one of the model's centers, or a center
-// of the model without positions (no position).
+// of the model without positions (no position). It points into the ModelTables it came
+// from.
 struct ModelRow {
   std::int64_t wc = 0;  // ModelSWCID
-  std::string wcName;
+  const std::string* wcName = nullptr;
   const Position* position = nullptr;
 };
 
@@ -214,31 +215,41 @@ class ModelTables {
   // One row per position under each QuoteModelSetup row of its center, and one row for
   // each such row without positions.
   std::vector<ModelRow> modelRows() const {
-    std::vector<Ranked<ModelRow>> rows;
+    std::vector<ModelRow> rows;
+    std::vector<Ranked> ranks;
     for (const Center& c : centers_) {
       const auto it = c.id ? positionsOf_.find(*c.id) : positionsOf_.end();
       if (it == positionsOf_.end()) {
-        rows.push_back({c.rank, 0, {c.storedId, c.name, nullptr}});
+        ranks.push_back({c.rank, 0, rows.size()});
+        rows.push_back({c.storedId, &c.name, nullptr});
         continue;
       }
-      for (std::size_t i : it->second) rows.push_back({c.rank, i + 1, {c.storedId, c.name, &positions_[i]}});
+      for (std::size_t i : it->second) {
+        ranks.push_back({c.rank, i + 1, rows.size()});
+        rows.push_back({c.storedId, &c.name, &positions_[i]});
+      }
     }
-    return inOrder(std::move(rows));
+    std::vector<ModelRow> out;
+    out.reserve(rows.size());
+    for (std::size_t i : inOrder(std::move(ranks))) out.push_back(rows[i]);
+    return out;
   }
 
   // Every position whose center the model holds, once, with the names of its result and
-  // of its center's total.
-  std::vector<Position> linePositions() const {
+  // of its center's total. Takes the positions out of the tables.
+  std::vector<Position> linePositions() && {
     std::unordered_map<std::int64_t, std::size_t> centerRank;  // the first row of each center
     for (const Center& c : centers_)
       if (c.id) centerRank.try_emplace(*c.id, c.rank);
-    std::vector<Ranked<Position>> rows;
+    std::vector<Ranked> ranks;
     for (std::size_t i = 0; i < positions_.size(); ++i) {
-      const auto wc = idOf(positionRows_[i]["ModelWCWCID"]);
-      const auto rank = wc ? centerRank.find(*wc) : centerRank.end();
-      if (rank != centerRank.end()) rows.push_back({rank->second, i, named(i)});
+      const auto rank = joins_[i].wc ? centerRank.find(*joins_[i].wc) : centerRank.end();
+      if (rank != centerRank.end()) ranks.push_back({rank->second, i, i});
     }
-    return inOrder(std::move(rows));
+    std::vector<Position> out;
+    out.reserve(ranks.size());
+    for (std::size_t i : inOrder(std::move(ranks))) out.push_back(named(i));
+    return out;
   }
 
  private:
@@ -249,41 +260,46 @@ class ModelTables {
     std::size_t rank = 0;            // place by ModelSWCOrder; equal orders share one
   };
 
-  template <class T>
+  // What a position's row joins with.
+  struct Join {
+    std::optional<std::int64_t> wc;  // ModelWCWCID, when it can match a center
+    bool centerRow = false;          // the center's WC row exists
+    bool costElementRow = false;     // the cost element's row exists
+    std::string centerName;          // WC_Name
+  };
+
   struct Ranked {
     std::size_t center;    // rank of the center row
     std::size_t position;  // place by ModelWCOrder, ModelWCID; 0 before every position
-    T row;
+    std::size_t row;       // the row it stands for
   };
 
-  // The rows sorted by center rank, then position; the sort moves indexes, not rows.
-  template <class T>
-  static std::vector<T> inOrder(std::vector<Ranked<T>> rows) {
-    std::vector<std::size_t> order(rows.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&rows](std::size_t a, std::size_t b) {
-      return std::tie(rows[a].center, rows[a].position) < std::tie(rows[b].center, rows[b].position);
+  // The rows by center rank, then position.
+  static std::vector<std::size_t> inOrder(std::vector<Ranked> ranks) {
+    std::stable_sort(ranks.begin(), ranks.end(), [](const Ranked& a, const Ranked& b) {
+      return std::tie(a.center, a.position) < std::tie(b.center, b.position);
     });
-    std::vector<T> out;
-    out.reserve(rows.size());
-    for (std::size_t i : order) out.push_back(std::move(rows[i].row));
-    return out;
+    std::vector<std::size_t> rows;
+    rows.reserve(ranks.size());
+    for (const Ranked& r : ranks) rows.push_back(r.row);
+    return rows;
   }
 
   void readCenters(Database& db, std::int64_t modelId) {
     const Rows rows = db.query(kCentersQuery, {{":ModelID", modelId}});
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const Row& r = rows[i];
-      const bool tie = i > 0 && r["ModelSWCOrder"].variant() == rows[i - 1]["ModelSWCOrder"].variant();
+      const bool tie = i > 0 && r.at(1).variant() == rows[i - 1].at(1).variant();
       const std::size_t rank = centers_.empty() ? 0 : centers_.back().rank + (tie ? 0 : 1);
-      centers_.push_back({idOf(r["ModelSWCID"]), r.integer("ModelSWCID"), r.text("WC_Name"), rank});
+      centers_.push_back({idOf(r.at(0)), r.at(0).toInt(), r.at(2).toText(), rank});
     }
   }
 
   void readPositions(Database& db, std::int64_t modelId) {
-    positionRows_ = db.query(kPositionsQuery, {{":ModelID", modelId}});
-    positions_.reserve(positionRows_.size());
-    for (const Row& r : positionRows_) {
+    const Rows rows = db.query(kPositionsQuery, {{":ModelID", modelId}});
+    positions_.reserve(rows.size());
+    joins_.reserve(rows.size());
+    for (const Row& r : rows) {
       Position p;
       p.id = r.integer("ModelWCID");
       p.model = r.integer("ModelWCModelID");
@@ -292,36 +308,37 @@ class ModelTables {
       p.formula = r.text("ModelWCFormula");
       p.ceName = r.text("CostElementName");
       p.adder = r.integer("ModelWCisAdder") != 0;
-      if (const auto wc = idOf(r["ModelWCWCID"])) positionsOf_[*wc].push_back(positions_.size());
+      Join j{idOf(r["ModelWCWCID"]), !r.isNull("WC_ID"), !r.isNull("CostElementID"), r.text("WC_Name")};
+      if (j.wc) positionsOf_[*j.wc].push_back(positions_.size());
       positions_.push_back(std::move(p));
+      joins_.push_back(std::move(j));
     }
   }
 
   // The first link (by CalcVarID) of each result and of each total.
   void readLinks(Database& db, std::int64_t modelId) {
     for (const Row& r : db.query(kLinksQuery, {{":ModelID", modelId}})) {
-      const auto wc = idOf(r["CalcVarWC"]), ce = idOf(r["CalcVarCE"]);
+      const auto wc = idOf(r.at(0)), ce = idOf(r.at(1));
       if (!wc || !ce) continue;
-      Link link{r.integer("CalcVarVarID"), std::nullopt};
-      if (!r.isNull("VariableName")) link.name = r.text("VariableName");
+      Link link{r.at(2).toInt(), std::nullopt};
+      if (!r.at(3).isNull()) link.name = r.at(3).toText();
       if (*ce == -1) totalLinks_.try_emplace(*wc, link);
       resultLinks_.try_emplace({*wc, *ce}, std::move(link));
     }
   }
 
-  // Position i with the names of its result and its center's total. A link counts only
-  // where the center's and cost element's rows exist, as the ids it is matched with are
-  // theirs.
-  Position named(std::size_t i) const {
-    Position p = positions_[i];
-    const Row& r = positionRows_[i];
-    const auto wc = idOf(r["WC_ID"]), ce = idOf(r["CostElementID"]);
+  // Position i, taken out, with the names of its result and its center's total. A link
+  // counts only where the center's and the cost element's rows exist, as it is matched
+  // with their ids.
+  Position named(std::size_t i) {
+    Position p = std::move(positions_[i]);
+    Join& j = joins_[i];
     const Link* result = nullptr;
     const Link* total = nullptr;
-    if (wc && ce)
-      if (auto it = resultLinks_.find({*wc, *ce}); it != resultLinks_.end()) result = &it->second;
-    if (wc)
-      if (auto it = totalLinks_.find(*wc); it != totalLinks_.end()) total = &it->second;
+    if (j.centerRow && j.costElementRow)
+      if (auto it = resultLinks_.find({p.wc, p.ce}); it != resultLinks_.end()) result = &it->second;
+    if (j.centerRow)
+      if (auto it = totalLinks_.find(p.wc); it != totalLinks_.end()) total = &it->second;
     if (result && result->name) {
       p.name = *result->name;
       p.variable = result->variable;
@@ -332,14 +349,14 @@ class ModelTables {
       p.centerName = *total->name;
       p.centerVariable = total->variable;
     } else {
-      p.centerName = r.text("WC_Name") + " Total";
+      p.centerName = std::move(j.centerName) + " Total";
     }
     return p;
   }
 
-  std::vector<Center> centers_;  // in ModelSWCOrder
-  Rows positionRows_;            // in ModelWCOrder, ModelWCID
-  std::vector<Position> positions_;
+  std::vector<Center> centers_;      // in ModelSWCOrder
+  std::vector<Position> positions_;  // in ModelWCOrder, ModelWCID
+  std::vector<Join> joins_;          // of each position
   std::unordered_map<std::int64_t, std::vector<std::size_t>> positionsOf_;  // center -> positions
   std::map<std::pair<std::int64_t, std::int64_t>, Link> resultLinks_;       // (center, cost element)
   std::unordered_map<std::int64_t, Link> totalLinks_;                       // center
@@ -348,6 +365,7 @@ class ModelTables {
 // The positions of the model rows (a center without positions has none).
 std::vector<Position> modelPositions(const std::vector<ModelRow>& rows) {
   std::vector<Position> positions;
+  positions.reserve(rows.size());
   for (const ModelRow& r : rows)
     if (r.position) positions.push_back(*r.position);
   return positions;
@@ -497,7 +515,7 @@ bool TQuoteCreator::checkQuoteModel(Database& db) {
     e.ErrorKind = e.HasError ? 1 : 0;
     if (e.HasError) complete = false;
     e.WCID = r.wc;
-    e.WCName = r.wcName;
+    e.WCName = *r.wcName;
     if (r.position) {
       e.CEID = r.position->ce;
       e.CEName = r.position->ceName;
