@@ -115,6 +115,7 @@ class LineMatcher {
  public:
   explicit LineMatcher(const Rows& rows) : matched_(rows.size(), false), next_(rows.size(), kNone) {
     ids_.reserve(rows.size());
+    free_.reserve(rows.size());
     for (const Row& r : rows) ids_.push_back(r.at(0).toInt());
     // Backwards, so that each chain of free lines runs in QuoteID order.
     for (std::size_t i = rows.size(); i-- > 0;) {
