@@ -74,4 +74,15 @@ std::optional<double> GetTableValue(Database& db, std::int64_t variableId, const
   return row->at(0).toDouble();
 }
 
+std::unordered_map<std::int64_t, double> tableValuesOn(Database& db, const std::string& date) {
+  std::unordered_map<std::int64_t, double> values;
+  const Rows rows = db.query(std::string("SELECT VariableTableVarID, VariableTableVarValue FROM VariableTable WHERE ") +
+                                 kValidOn + " ORDER BY VariableTableID",
+                             {{":RateDate", date}});
+  // Only an integer id equals the integer a lookup binds; the first period by id holds.
+  for (const Row& r : rows)
+    if (r.at(0).isInteger()) values.try_emplace(r.at(0).toInt(), r.at(1).toDouble());
+  return values;
+}
+
 }  // namespace orv

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace orv {
@@ -42,5 +43,10 @@ void setRateFrom(Database& db, const TRateData& rate, const std::string& date, d
 // The value valid on `date` for the variable; none when no period is valid. A NULL value
 // reads as 0, and of overlapping periods the one with the lowest id wins.
 std::optional<double> GetTableValue(Database& db, std::int64_t variableId, const std::string& date);
+
+// GetTableValue for every variable at once: the value valid on `date` by VariableID, for
+// the variables that have a valid period. One pass over the periods, so that a quote's
+// rate lines cost one read whatever their number.
+std::unordered_map<std::int64_t, double> tableValuesOn(Database& db, const std::string& date);
 
 }  // namespace orv

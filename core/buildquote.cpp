@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -16,34 +16,29 @@
 namespace orv {
 namespace {
 
-// One row per cost element position of the model, centers and positions in model order;
-// a center without positions gives one row whose ModelWC and CostElement columns are NULL.
-constexpr const char* kModelQuery =
-    "SELECT * FROM QuoteModelSetup LEFT JOIN ModelWC ON ModelSWCID=ModelWCWCID AND "
-    "ModelWCModelID=ModelSModelID LEFT JOIN WC ON ModelSWCID=WC_ID LEFT JOIN CostElement ON "
-    "ModelWCCostElement=CostElementID WHERE ModelSModelID=:ModelID "
-    "ORDER BY ModelSWCOrder ASC, ModelWCOrder ASC, ModelWCID ASC";
+// A model is read one table at a time, each filtered by the model, and joined in memory.
+// In SQL, the joins of ModelWC with QuoteModelSetup and of positions with CalcVariable are
+// on columns no index covers: without an index of SQLite's own making they scan the whole
+// table, every model of the file, once per row of the other side. WC, CostElement and
+// Variables are joined on their keys, which needs no index.
 
-// The positions of the model with the names and ids of their calculated variables. A
-// position linked to several calculated variables (or a center with several totals)
-// gives several rows; the one with the lowest link id comes first.
-constexpr const char* kLineQuery =
-    "SELECT ModelWCID, ModelWCModelID, ModelWCWCID, ModelWCCostElement, ModelWCisAdder, "
-    "ModelWCFormula, WC_Name, CostElementName, CEVars.VariableName as CEVariableName, "
-    "CEVar.CalcVarVarID as CEVariableID, WCVars.VariableName as WCVariableName, "
-    "WCVar.CalcVarVarID as WCVariableID FROM ModelWC "
-    "LEFT JOIN QuoteModelSetup on ModelWCWCID=ModelSWCID "
-    "LEFT JOIN CostElement on ModelWCCostElement=CostElementID "
-    "LEFT JOIN WC on ModelWCWCID=WC_ID "
-    "LEFT JOIN CalcVariable AS CEVar ON ModelSModelID=CEVar.CalcVarModel AND "
-    "WC_ID=CEVar.CalcVarWC AND CostElementID=CEVar.CalcVarCE "
-    "LEFT JOIN VariabLes AS CEVars ON CEVar.CalcVarVarID=CEVars.VariableID "
-    "LEFT JOIN (SELECT * FROM CalcVariable WHERE CalcVarCE=-1) AS WCVar ON "
-    "ModelSModelID=WCVar.CalcVarModel AND WC_ID=WCVar.CalcVarWC "
-    "LEFT JOIN VariabLes as WCVars ON WCVar.CalcVarVarID=WCVars.VariableID "
-    "WHERE ModelSModelID=:ModelID AND ModelWCModelID=:ModelID "
-    "ORDER BY ModelSWCOrder ASC, ModelWCOrder ASC, ModelWCID ASC, CEVar.CalcVarID ASC, "
-    "WCVar.CalcVarID ASC";
+// The centers of the model in model order (its QuoteModelSetup rows).
+constexpr const char* kCentersQuery =
+    "SELECT ModelSWCID, ModelSWCOrder, WC_Name FROM QuoteModelSetup LEFT JOIN WC ON ModelSWCID=WC_ID "
+    "WHERE ModelSModelID=:ModelID ORDER BY ModelSWCOrder ASC, ModelSID ASC";
+
+// The positions of the model in their order within a center.
+constexpr const char* kPositionsQuery =
+    "SELECT ModelWCID, ModelWCModelID, ModelWCWCID, ModelWCCostElement, ModelWCFormula, ModelWCisAdder, "
+    "WC_ID, WC_Name, CostElementID, CostElementName FROM ModelWC "
+    "LEFT JOIN WC ON ModelWCWCID=WC_ID LEFT JOIN CostElement ON ModelWCCostElement=CostElementID "
+    "WHERE ModelWCModelID=:ModelID ORDER BY ModelWCOrder ASC, ModelWCID ASC";
+
+// The calculated variables naming the model's results (CalcVarCE a cost element) and
+// totals (CalcVarCE -1), with their names.
+constexpr const char* kLinksQuery =
+    "SELECT CalcVarWC, CalcVarCE, CalcVarVarID, VariableName FROM CalcVariable "
+    "LEFT JOIN Variables ON CalcVarVarID=VariableID WHERE CalcVarModel=:ModelID ORDER BY CalcVarID ASC";
 
 constexpr const char* kExistingLines =
     "SELECT QuoteID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVarType FROM Quote "
@@ -118,16 +113,18 @@ std::optional<std::int64_t> idOf(const Value& v) {
 // line written takes the n-th of them in QuoteID order, so a refresh keeps every row.
 class LineMatcher {
  public:
-  explicit LineMatcher(const Rows& rows) {
+  explicit LineMatcher(const Rows& rows) : matched_(rows.size(), false), next_(rows.size(), kNone) {
     ids_.reserve(rows.size());
-    for (const Row& r : rows) {
-      const std::size_t index = ids_.size();
-      ids_.push_back(r.at(0).toInt());
+    free_.reserve(rows.size());
+    for (const Row& r : rows) ids_.push_back(r.at(0).toInt());
+    // Backwards, so that each chain of free lines runs in QuoteID order.
+    for (std::size_t i = rows.size(); i-- > 0;) {
+      const Row& r = rows[i];
       const auto wc = idOf(r.at(1)), ce = idOf(r.at(2)), var = idOf(r.at(3)), type = idOf(r.at(4));
       if (!wc || !ce || !var || !type || kindOf(*type) == LineKind::Other) continue;
-      free_[Key{*wc, *ce, *var, kindOf(*type)}].push_back(index);
+      auto [it, added] = free_.try_emplace(Key{*wc, *ce, *var, kindOf(*type)}, i);
+      if (!added) next_[i] = std::exchange(it->second, i);
     }
-    matched_.assign(ids_.size(), false);
   }
 
   const std::vector<std::int64_t>& ids() const { return ids_; }
@@ -135,9 +132,9 @@ class LineMatcher {
   // The id of the first free matching line, now taken; -1 when none is free.
   std::int64_t take(std::int64_t wc, std::int64_t ce, std::int64_t var, LineKind kind) {
     auto it = free_.find(Key{wc, ce, var, kind});
-    if (it == free_.end() || it->second.empty()) return -1;
-    const std::size_t index = it->second.front();
-    it->second.pop_front();
+    if (it == free_.end() || it->second == kNone) return -1;
+    const std::size_t index = it->second;
+    it->second = next_[index];
     matched_[index] = true;
     return ids_[index];
   }
@@ -151,20 +148,37 @@ class LineMatcher {
   }
 
  private:
-  using Key = std::tuple<std::int64_t, std::int64_t, std::int64_t, LineKind>;
+  struct Key {
+    std::int64_t wc, ce, var;
+    LineKind kind;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::size_t h = std::hash<std::int64_t>()(k.wc);
+      for (std::int64_t v : {k.ce, k.var, static_cast<std::int64_t>(k.kind)})
+        h = h * 1000003 ^ std::hash<std::int64_t>()(v);
+      return h;
+    }
+  };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
   std::vector<std::int64_t> ids_;
   std::vector<bool> matched_;
-  std::map<Key, std::deque<std::size_t>> free_;
+  // The first free line of each identity and kind, and after each line the next line of
+  // the same (kNone at the end): a chain per identity, in QuoteID order.
+  std::unordered_map<Key, std::size_t, KeyHash> free_;
+  std::vector<std::size_t> next_;
 };
 
-// One cost element position of the model. The model query fills the first five
-// fields; the line-generation query fills all.
+// One cost element position of the model.
 struct Position {
   std::int64_t id = 0;     // ModelWCID
   std::int64_t model = 0;  // ModelWCModelID
   std::int64_t wc = 0;
   std::int64_t ce = 0;
   std::string formula;
+  std::string ceName;         // CostElementName
   bool adder = false;
   std::string name;           // its calculated variable's name, else the cost element's
   std::int64_t variable = -1; // its calculated variable, or -1
@@ -172,47 +186,189 @@ struct Position {
   std::int64_t centerVariable = -1;
 };
 
-Position positionOf(const Row& r) {
-  Position p;
-  p.id = r.integer("ModelWCID");
-  p.model = r.integer("ModelWCModelID");
-  p.wc = r.integer("ModelWCWCID");
-  p.ce = r.integer("ModelWCCostElement");
-  p.formula = r.text("ModelWCFormula");
-  return p;
-}
+// One row of the model check: a position under one of the model's centers, or a center
+// of the model without positions (no position). It points into the ModelTables it came
+// from.
+struct ModelRow {
+  std::int64_t wc = 0;  // ModelSWCID
+  const std::string* wcName = nullptr;
+  const Position* position = nullptr;
+};
 
-// The rows of the model query that are positions (a center without positions has none).
-std::vector<Position> readModelPositions(Database& db, std::int64_t modelId) {
-  std::vector<Position> positions;
-  for (const Row& r : db.query(kModelQuery, {{":ModelID", modelId}}))
-    if (!r.isNull("ModelWCID")) positions.push_back(positionOf(r));
-  return positions;
-}
+// A calculated variable linked to a result or a total: its id and name, none when the
+// variable's row (or its name) is gone.
+struct Link {
+  std::int64_t variable = 0;
+  std::optional<std::string> name;
+};
 
-std::vector<Position> readPositions(Database& db, std::int64_t modelId) {
-  std::vector<Position> positions;
-  std::set<std::int64_t> seen;
-  for (const Row& r : db.query(kLineQuery, {{":ModelID", modelId}})) {
-    // A position comes once, with the first of its rows: further rows are further
-    // links to calculated variables (or a center listed twice in the model).
-    Position p = positionOf(r);
-    if (!seen.insert(p.id).second) continue;
-    p.adder = r.integer("ModelWCisAdder") != 0;
-    if (!r.isNull("CEVariableName")) {
-      p.name = r.text("CEVariableName");
-      p.variable = r.integer("CEVariableID");
-    } else {
-      p.name = r.text("CostElementName");
-    }
-    if (!r.isNull("WCVariableName")) {
-      p.centerName = r.text("WCVariableName");
-      p.centerVariable = r.integer("WCVariableID");
-    } else {
-      p.centerName = r.text("WC_Name") + " Total";
-    }
-    positions.push_back(std::move(p));
+// The centers, positions and calculated-variable links of one model, each table read
+// once. Both views list rows in the order of "ORDER BY ModelSWCOrder, ModelWCOrder,
+// ModelWCID" over the joined rows, centers of equal order included.
+class ModelTables {
+ public:
+  ModelTables(Database& db, std::int64_t modelId) {
+    readCenters(db, modelId);
+    readPositions(db, modelId);
+    readLinks(db, modelId);
   }
+
+  // One row per position under each QuoteModelSetup row of its center, and one row for
+  // each such row without positions.
+  std::vector<ModelRow> modelRows() const {
+    std::vector<ModelRow> rows;
+    std::vector<Ranked> ranks;
+    for (const Center& c : centers_) {
+      const auto it = c.id ? positionsOf_.find(*c.id) : positionsOf_.end();
+      if (it == positionsOf_.end()) {
+        ranks.push_back({c.rank, 0, rows.size()});
+        rows.push_back({c.storedId, &c.name, nullptr});
+        continue;
+      }
+      for (std::size_t i : it->second) {
+        ranks.push_back({c.rank, i + 1, rows.size()});
+        rows.push_back({c.storedId, &c.name, &positions_[i]});
+      }
+    }
+    std::vector<ModelRow> out;
+    out.reserve(rows.size());
+    for (std::size_t i : inOrder(std::move(ranks))) out.push_back(rows[i]);
+    return out;
+  }
+
+  // Every position whose center the model holds, once, with the names of its result and
+  // of its center's total. Takes the positions out of the tables.
+  std::vector<Position> linePositions() && {
+    std::unordered_map<std::int64_t, std::size_t> centerRank;  // the first row of each center
+    for (const Center& c : centers_)
+      if (c.id) centerRank.try_emplace(*c.id, c.rank);
+    std::vector<Ranked> ranks;
+    for (std::size_t i = 0; i < positions_.size(); ++i) {
+      const auto rank = joins_[i].wc ? centerRank.find(*joins_[i].wc) : centerRank.end();
+      if (rank != centerRank.end()) ranks.push_back({rank->second, i, i});
+    }
+    std::vector<Position> out;
+    out.reserve(ranks.size());
+    for (std::size_t i : inOrder(std::move(ranks))) out.push_back(named(i));
+    return out;
+  }
+
+ private:
+  struct Center {
+    std::optional<std::int64_t> id;  // none when ModelSWCID matches no center id
+    std::int64_t storedId = 0;       // as read, NULL as 0
+    std::string name;
+    std::size_t rank = 0;            // place by ModelSWCOrder; equal orders share one
+  };
+
+  // What a position's row joins with.
+  struct Join {
+    std::optional<std::int64_t> wc;  // ModelWCWCID, when it can match a center
+    bool centerRow = false;          // the center's WC row exists
+    bool costElementRow = false;     // the cost element's row exists
+    std::string centerName;          // WC_Name
+  };
+
+  struct Ranked {
+    std::size_t center;    // rank of the center row
+    std::size_t position;  // place by ModelWCOrder, ModelWCID; 0 before every position
+    std::size_t row;       // the row it stands for
+  };
+
+  // The rows by center rank, then position.
+  static std::vector<std::size_t> inOrder(std::vector<Ranked> ranks) {
+    std::stable_sort(ranks.begin(), ranks.end(), [](const Ranked& a, const Ranked& b) {
+      return std::tie(a.center, a.position) < std::tie(b.center, b.position);
+    });
+    std::vector<std::size_t> rows;
+    rows.reserve(ranks.size());
+    for (const Ranked& r : ranks) rows.push_back(r.row);
+    return rows;
+  }
+
+  void readCenters(Database& db, std::int64_t modelId) {
+    const Rows rows = db.query(kCentersQuery, {{":ModelID", modelId}});
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Row& r = rows[i];
+      const bool tie = i > 0 && r.at(1).variant() == rows[i - 1].at(1).variant();
+      const std::size_t rank = centers_.empty() ? 0 : centers_.back().rank + (tie ? 0 : 1);
+      centers_.push_back({idOf(r.at(0)), r.at(0).toInt(), r.at(2).toText(), rank});
+    }
+  }
+
+  void readPositions(Database& db, std::int64_t modelId) {
+    const Rows rows = db.query(kPositionsQuery, {{":ModelID", modelId}});
+    positions_.reserve(rows.size());
+    joins_.reserve(rows.size());
+    for (const Row& r : rows) {
+      Position p;
+      p.id = r.integer("ModelWCID");
+      p.model = r.integer("ModelWCModelID");
+      p.wc = r.integer("ModelWCWCID");
+      p.ce = r.integer("ModelWCCostElement");
+      p.formula = r.text("ModelWCFormula");
+      p.ceName = r.text("CostElementName");
+      p.adder = r.integer("ModelWCisAdder") != 0;
+      Join j{idOf(r["ModelWCWCID"]), !r.isNull("WC_ID"), !r.isNull("CostElementID"), r.text("WC_Name")};
+      if (j.wc) positionsOf_[*j.wc].push_back(positions_.size());
+      positions_.push_back(std::move(p));
+      joins_.push_back(std::move(j));
+    }
+  }
+
+  // The first link (by CalcVarID) of each result and of each total.
+  void readLinks(Database& db, std::int64_t modelId) {
+    for (const Row& r : db.query(kLinksQuery, {{":ModelID", modelId}})) {
+      const auto wc = idOf(r.at(0)), ce = idOf(r.at(1));
+      if (!wc || !ce) continue;
+      Link link{r.at(2).toInt(), std::nullopt};
+      if (!r.at(3).isNull()) link.name = r.at(3).toText();
+      if (*ce == -1) totalLinks_.try_emplace(*wc, link);
+      resultLinks_.try_emplace({*wc, *ce}, std::move(link));
+    }
+  }
+
+  // Position i, taken out, with the names of its result and its center's total. A link
+  // counts only where the center's and the cost element's rows exist, as it is matched
+  // with their ids.
+  Position named(std::size_t i) {
+    Position p = std::move(positions_[i]);
+    Join& j = joins_[i];
+    const Link* result = nullptr;
+    const Link* total = nullptr;
+    if (j.centerRow && j.costElementRow)
+      if (auto it = resultLinks_.find({p.wc, p.ce}); it != resultLinks_.end()) result = &it->second;
+    if (j.centerRow)
+      if (auto it = totalLinks_.find(p.wc); it != totalLinks_.end()) total = &it->second;
+    if (result && result->name) {
+      p.name = *result->name;
+      p.variable = result->variable;
+    } else {
+      p.name = p.ceName;
+    }
+    if (total && total->name) {
+      p.centerName = *total->name;
+      p.centerVariable = total->variable;
+    } else {
+      p.centerName = std::move(j.centerName) + " Total";
+    }
+    return p;
+  }
+
+  std::vector<Center> centers_;      // in ModelSWCOrder
+  std::vector<Position> positions_;  // in ModelWCOrder, ModelWCID
+  std::vector<Join> joins_;          // of each position
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> positionsOf_;  // center -> positions
+  std::map<std::pair<std::int64_t, std::int64_t>, Link> resultLinks_;       // (center, cost element)
+  std::unordered_map<std::int64_t, Link> totalLinks_;                       // center
+};
+
+// The positions of the model rows (a center without positions has none).
+std::vector<Position> modelPositions(const std::vector<ModelRow>& rows) {
+  std::vector<Position> positions;
+  positions.reserve(rows.size());
+  for (const ModelRow& r : rows)
+    if (r.position) positions.push_back(*r.position);
   return positions;
 }
 
@@ -351,24 +507,27 @@ void TQuoteCreator::Init(std::int64_t modelId) { ModelID = modelId; }
 
 bool TQuoteCreator::checkQuoteModel(Database& db) {
   ErrorList.clear();
-  const Rows rows = db.query(kModelQuery, {{":ModelID", ModelID}});
+  const ModelTables model(db, ModelID);
+  const std::vector<ModelRow> rows = model.modelRows();
   bool complete = !rows.empty();
-  for (const Row& r : rows) {
+  for (const ModelRow& r : rows) {
     TQuoteErrorList e;
-    e.HasError = !TFormulaDecode(r.text("ModelWCFormula")).CheckFormula();
+    e.HasError = !TFormulaDecode(r.position ? r.position->formula : std::string()).CheckFormula();
     e.ErrorKind = e.HasError ? 1 : 0;
     if (e.HasError) complete = false;
-    e.WCID = r.integer("ModelSWCID");
-    e.WCName = r.text("WC_Name");
-    e.CEID = r.integer("ModelWCCostElement");
-    e.CEName = r.text("CostElementName");
+    e.WCID = r.wc;
+    e.WCName = *r.wcName;
+    if (r.position) {
+      e.CEID = r.position->ce;
+      e.CEName = r.position->ceName;
+    }
     ErrorList.push_back(std::move(e));
   }
   return complete;
 }
 
 void TQuoteCreator::getVariableList(Database& db) {
-  VariableListing listing = listVariables(db, readModelPositions(db, ModelID));
+  VariableListing listing = listVariables(db, modelPositions(ModelTables(db, ModelID).modelRows()));
   VariableList = std::move(listing.list);
   VariablePositions = std::move(listing.positions);
 }
@@ -392,11 +551,11 @@ std::int64_t TQuoteCreator::isLineExists(Database& db, std::int64_t quoteId, std
 
 bool TQuoteCreator::SaveQuoteVariables(Database& db, std::int64_t quoteId, std::int64_t modelId) {
   // Everything is read and materialised before the write starts.
-  const std::vector<Position> positions = readPositions(db, modelId);
-  // The line-generation query holds the same positions in the same order as the model
-  // query, so for the model given to Init it serves the variable list too.
+  const std::vector<Position> positions = ModelTables(db, modelId).linePositions();
+  // The line positions are the model rows' positions in the same order, so for the model
+  // given to Init they serve the variable list too.
   VariableListing listing =
-      listVariables(db, modelId == ModelID ? positions : readModelPositions(db, ModelID));
+      listVariables(db, modelId == ModelID ? positions : modelPositions(ModelTables(db, ModelID).modelRows()));
   VariableList = std::move(listing.list);
   VariablePositions = std::move(listing.positions);
   LineMatcher matcher(db.query(kExistingLines, {{":SetupID", quoteId}}));

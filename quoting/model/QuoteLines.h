@@ -78,8 +78,9 @@ struct LoadedQuote {
 // element, empty when the model no longer has one. A line is valid (HasValue, LineOk)
 // exactly when its stored value is not NULL. Rate lines without a stored value, or every
 // rate line when `refreshRates` is set, take the value valid on the quote date
-// (GetTableValue), or lose their value with the note TableValueMissing.
+// (as GetTableValue answers it), or lose their value with the note TableValueMissing.
 // std::nullopt when no header has this id; a header without lines gives no lines.
+// Every table is read in one pass, never once per line, also when the file has no index.
 std::optional<LoadedQuote> loadQuote(Database& db, std::int64_t quoteId, bool refreshRates);
 
 // Writes every line's value (NULL where it has none) in one transaction. Each line is

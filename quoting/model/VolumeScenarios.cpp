@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <type_traits>
+#include <unordered_set>
 
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -93,12 +94,17 @@ std::vector<ScenarioRecord> VolumeScenarios::scenarios(std::int64_t packageId) {
 }
 
 std::vector<TQuotesData> VolumeScenarios::quotesNotIn(std::int64_t volumeId, std::int64_t packageId) {
+  // The scenario's quotes are read once and looked up in memory: a NOT EXISTS over
+  // VolumeQuotes would scan that table once per quote of the package.
+  std::unordered_set<std::int64_t> inScenario;
+  for (const Row& r : db_.query("SELECT VQ_QuoteSetupID FROM VolumeQuotes WHERE VQ_VolumeID=:Volume",
+                                {{":Volume", volumeId}}))
+    if (r.at(0).isInteger()) inScenario.insert(r.at(0).toInt());
   std::vector<TQuotesData> out;
   for (const Row& r : db_.query("SELECT QS_ID, QS_Name || ' : ' || QS_Description as QuoteName FROM QuoteSetup "
-                                "WHERE QS_Package=:Package AND NOT EXISTS (SELECT 1 FROM VolumeQuotes "
-                                "WHERE VQ_VolumeID=:Volume AND VQ_QuoteSetupID=QS_ID) ORDER BY QS_ID",
-                                {{":Package", packageId}, {":Volume", volumeId}}))
-    out.push_back({r.integer("QS_ID"), r.text("QuoteName"), 0});
+                                "WHERE QS_Package=:Package ORDER BY QS_ID",
+                                {{":Package", packageId}}))
+    if (!inScenario.count(r.integer("QS_ID"))) out.push_back({r.integer("QS_ID"), r.text("QuoteName"), 0});
   return out;
 }
 

@@ -113,6 +113,11 @@ class TestRateTable : public QObject {
     const auto got = orv::GetTableValue(b.db(), variable, date.toStdString());
     QCOMPARE(got.has_value(), found);
     if (found) QCOMPARE(*got, value);
+
+    // The read of all variables at once answers the same.
+    const auto all = orv::tableValuesOn(b.db(), date.toStdString());
+    QCOMPARE(all.count(variable), std::size_t(found ? 1 : 0));
+    if (found) QCOMPARE(all.at(variable), value);
   }
 };
 

@@ -119,6 +119,120 @@ class TestQuoteLines : public QObject {
     QVERIFY(!loadQuote(b.db(), empty + 100, false));
   }
 
+  // A result line takes the formula of its own model's position, the first in model
+  // order (order, then id) where the model holds its center and cost element more than
+  // once, also when other models and versions in the file hold the same pair. The
+  // positions of the quote's model are given as order:formula in the order they are
+  // written ("-" a NULL formula).
+  void formulaOfTheQuotesModel_data() {
+    QTest::addColumn<QStringList>("positions");
+    QTest::addColumn<QString>("formula");
+    QTest::newRow("one position") << QStringList{"1:1+1"} << "1+1";
+    QTest::newRow("repeated: the lower order, written later") << QStringList{"2:2+2", "1:1+1"} << "1+1";
+    QTest::newRow("repeated on one order: the one written first") << QStringList{"1:1+1", "1:2+2"} << "1+1";
+    QTest::newRow("the first has no formula") << QStringList{"1:-", "2:2+2"} << "";
+    QTest::newRow("gone from the model") << QStringList{} << "";
+  }
+  void formulaOfTheQuotesModel() {
+    QFETCH(QStringList, positions);
+    QFETCH(QString, formula);
+    TestEnvironment env;
+    ModelBuilder b;
+    const std::int64_t wc = b.center("Shop"), ce = b.costElement("Work"), other = b.costElement("Other");
+    // Versions and models around the quote's own, written before and after it.
+    auto crowd = [&](int version) {
+      const std::int64_t m = b.model("Crowd", "EUR", version);
+      b.modelCenter(m, wc);
+      b.position(m, wc, ce, "9+" + std::to_string(version));
+      b.position(m, wc, other, "8+" + std::to_string(version));
+    };
+    crowd(1);
+    const std::int64_t m = b.model("Own");
+    b.modelCenter(m, wc);
+    b.position(m, wc, other, "3*3");
+    for (const QString& p : positions) {
+      const QStringList parts = p.split(':');
+      const std::int64_t id =
+          b.position(m, wc, ce, parts[1] == "-" ? std::nullopt : std::optional(parts[1].toStdString()));
+      b.db().exec("UPDATE ModelWC SET ModelWCOrder=:O WHERE ModelWCID=:ID", {{":O", parts[0].toInt()}, {":ID", id}});
+    }
+    crowd(2);
+    const std::int64_t quote = b.quote(m);
+    b.quote(b.model("Empty"));
+    const auto line = [&](std::int64_t lineCe, QuoteLineType type, int order) {
+      b.db().exec("INSERT INTO Quote (QuoteSetupID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, "
+                  "QuoteVarType, QuoteAdder, QuoteOrder) VALUES (:Q, :WC, :CE, -1, 'Line', :T, 1, :O)",
+                  {{":Q", quote}, {":WC", wc}, {":CE", lineCe}, {":T", stored(type)}, {":O", order}});
+    };
+    line(ce, QuoteLineType::Result, 2);
+    line(ce, QuoteLineType::ManualInput, 1);  // the same position, but no result
+    line(other, QuoteLineType::Result, 3);
+
+    const LoadedQuote q = loadOrThrow(b.db(), quote);
+    QCOMPARE(q.Lines.size(), std::size_t(3));
+    QCOMPARE(q.Lines[0].Formula, std::string());
+    QCOMPARE(QString::fromStdString(q.Lines[1].Formula), formula);
+    QCOMPARE(q.Lines[2].Formula, std::string("3*3"));
+  }
+
+  // The model check and the line generation read only the quote's own model, in its
+  // center order, although other models in the file hold the same centers, cost elements
+  // and calculated variables: a result named by a variable whose row is gone takes the cost
+  // element's name, a position of a center the model no longer holds gives no line, and a
+  // center without positions fails the check but gives no total.
+  void modelReadInACrowdedFile() {
+    TestEnvironment env;
+    ModelBuilder b;
+    b.manualVariable("a"), b.manualVariable("b"), b.manualVariable("c");
+    const std::int64_t wcA = b.center("A"), wcB = b.center("B"), wcC = b.center("C"), wcD = b.center("D");
+    const std::int64_t x = b.costElement("X"), y = b.costElement("Y");
+    auto crowd = [&](int version) {
+      const std::int64_t m = b.model("Crowd", "EUR", version);
+      for (std::int64_t wc : {wcA, wcB, wcC}) {
+        b.modelCenter(m, wc);
+        b.position(m, wc, x, "[b]*9");
+        b.position(m, wc, y, "[a]*9");
+        b.calcVariable(m, wc, y, "Crowd Y");
+        b.calcVariable(m, wc, -1, "Crowd total");
+      }
+    };
+    crowd(1);
+    const std::int64_t m = b.model("Own");
+    const std::int64_t setupA = b.modelCenter(m, wcA), setupB = b.modelCenter(m, wcB);
+    b.modelCenter(m, wcD);
+    // B moved before A.
+    b.db().exec("UPDATE QuoteModelSetup SET ModelSWCOrder=3-ModelSWCOrder WHERE ModelSID IN (:A, :B)",
+                {{":A", setupA}, {":B", setupB}});
+    b.position(m, wcA, x, "[a]");
+    b.position(m, wcA, y, "[b]");
+    b.position(m, wcB, y, "[c]");
+    b.position(m, wcC, x, "[c]*2");  // C is not a center of the model
+    b.calcVariable(m, wcA, x, "Own X");
+    const std::int64_t gone = b.calcVariable(m, wcA, y, "Gone");
+    b.db().exec("DELETE FROM Variables WHERE VariableID=:V", {{":V", gone}});
+    b.calcVariable(m, wcB, -1, "B sum");
+    crowd(2);
+
+    TQuoteCreator creator;
+    creator.Init(m);
+    QVERIFY(!creator.checkQuoteModel(b.db()));
+    QStringList checked;
+    for (const TQuoteErrorList& e : creator.ErrorList)
+      checked << QString::fromStdString(e.WCName + "/" + e.CEName + (e.HasError ? " fails" : " passes"));
+    QCOMPARE(checked, (QStringList{"B/Y passes", "A/X passes", "A/Y passes", "D/ fails"}));
+
+    const std::int64_t quote = b.quote(m);
+    QVERIFY(creator.SaveQuoteVariables(b.db(), quote, m));
+    QStringList lines;
+    for (const Row& r : b.db().query("SELECT QuoteVarType, QuoteVariableName, QuoteVariable FROM Quote "
+                                     "WHERE QuoteSetupID=:Q ORDER BY QuoteOrder",
+                                     {{":Q", quote}}))
+      lines << QString::fromStdString(r.text("QuoteVarType") + " " + r.text("QuoteVariableName") +
+                                      (r.integer("QuoteVariable") == -1 ? "" : " (named)"));
+    QCOMPARE(lines, (QStringList{"1 c (named)", "3 Y", "4 B sum (named)", "1 a (named)", "3 Own X (named)",
+                                 "1 b (named)", "3 Y", "4 A Total", "5 Price"}));
+  }
+
   // A period holds from its first day to the day before its end; an empty end is open.
   void rateForTheQuoteDate_data() {
     QTest::addColumn<QString>("date");
