@@ -1,6 +1,7 @@
 #include "quoting/model/QuoteCopy.h"
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Database.h"
@@ -46,10 +47,15 @@ std::optional<SourceModel> readModel(Database& db, std::int64_t modelId) {
   SourceModel m{std::move(*model), {}, {}, {}};
   m.centers = db.query("SELECT * FROM QuoteModelSetup WHERE ModelSModelID=:ID ORDER BY ModelSWCOrder ASC, ModelSID",
                        {{":ID", modelId}});
-  for (const Row& center : m.centers)
-    m.positions.push_back(
-        db.query("SELECT * FROM ModelWC WHERE ModelWCModelID=:ID AND ModelWCWCID=:WCID ORDER BY ModelWCID",
-                 {{":ID", modelId}, {":WCID", center.integer("ModelSWCID")}}));
+  // The model's positions in one pass, by center: a query per center would scan ModelWC,
+  // every model of the file, once for each.
+  std::unordered_map<std::int64_t, Rows> byCenter;
+  for (Row& p : db.query("SELECT * FROM ModelWC WHERE ModelWCModelID=:ID ORDER BY ModelWCID", {{":ID", modelId}}))
+    if (const Value& wc = p["ModelWCWCID"]; wc.isInteger()) byCenter[wc.toInt()].push_back(std::move(p));
+  for (const Row& center : m.centers) {
+    const auto it = byCenter.find(center.integer("ModelSWCID"));
+    m.positions.push_back(it == byCenter.end() ? Rows{} : it->second);
+  }
   m.links = db.query("SELECT * FROM CalcVariable WHERE CalcVarModel=:ID ORDER BY CalcVarID", {{":ID", modelId}});
   return m;
 }
