@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,21 @@ double timed(F&& f) {
   const auto start = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median, over `runs` runs, of the seconds `b` takes over the seconds `a` takes (each
+// returns its own time), the two run one right after the other every time: a shared
+// machine that slows down or speeds up meanwhile weighs on both sides alike.
+template <class A, class B>
+double pairedRatio(int runs, A&& a, B&& b) {
+  std::vector<double> ratios;
+  for (int i = 0; i < runs; ++i) {
+    const double first = a();
+    ratios.push_back(b() / first);
+  }
+  const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
+  std::nth_element(ratios.begin(), middle, ratios.end());
+  return *middle;
 }
 
 // A new temporary folder holding "bench.db" with every table, named in GlobalSettings.

@@ -18,7 +18,9 @@
 // After the table it prints the medians and open_scaling (goal at most 12),
 // crowded_vs_alone (at most 1.5), generate_scaling (at most 12) and package_vs_quotes
 // (the "Edit Package" window against ten "Edit Quote" windows, at most 1.2), and
-// window_vs_open for the 30001-line quote.
+// window_vs_open for the 30001-line quote. The ratios are medians of ratios of runs
+// made side by side, rather than ratios of medians taken minutes apart, so that a shared
+// machine's load weighs on both sides of each alike.
 
 #include <benchmark/benchmark.h>
 
@@ -204,12 +206,15 @@ void BM_OpenCrowded(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(timed([] { open(setup.crowded); }));
 }
 
+// Generates the lines of the file's new quote afresh; the seconds of the generation.
+double generateOnce(orv::Database& db, const File& file) {
+  db.exec("DELETE FROM Quote WHERE QuoteSetupID=:Q", {{":Q", file.newQuote}});
+  return timed([&] { Seeder::generate(db, file.newQuote, file.models.front()); });
+}
+
 void runGenerate(benchmark::State& state, const File& file) {
   orv::Database db(file.path);
-  for (auto _ : state) {
-    db.exec("DELETE FROM Quote WHERE QuoteSetupID=:Q", {{":Q", file.newQuote}});
-    state.SetIterationTime(timed([&] { Seeder::generate(db, file.newQuote, file.models.front()); }));
-  }
+  for (auto _ : state) state.SetIterationTime(generateOnce(db, file));
 }
 void BM_GenerateSmall(benchmark::State& state) { runGenerate(state, setup.small); }
 void BM_GenerateLarge(benchmark::State& state) { runGenerate(state, setup.large); }
@@ -263,24 +268,27 @@ void BM_WindowLarge(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(quoteWindow(setup.large, setup.large.quotes.front()));
 }
 
-void BM_TenQuoteWindows(benchmark::State& state) {
-  for (auto _ : state) {
-    double seconds = 0;
-    for (std::int64_t quote : setup.package.quotes) seconds += quoteWindow(setup.package, quote);
-    state.SetIterationTime(seconds);
-  }
+double tenQuoteWindows() {
+  double seconds = 0;
+  for (std::int64_t quote : setup.package.quotes) seconds += quoteWindow(setup.package, quote);
+  return seconds;
 }
 
+double packageWindow() {
+  orv::GlobalSettings.DataBaseDir = setup.package.path;
+  std::unique_ptr<orv::Teditpack> w;
+  return timed([&] {
+    w = std::make_unique<orv::Teditpack>();
+    w->Init(setup.package.package);
+    showLoaded(*w);
+  });
+}
+
+void BM_TenQuoteWindows(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(tenQuoteWindows());
+}
 void BM_PackageWindow(benchmark::State& state) {
-  for (auto _ : state) {
-    orv::GlobalSettings.DataBaseDir = setup.package.path;
-    std::unique_ptr<orv::Teditpack> w;
-    state.SetIterationTime(timed([&] {
-      w = std::make_unique<orv::Teditpack>();
-      w->Init(setup.package.package);
-      showLoaded(*w);
-    }));
-  }
+  for (auto _ : state) state.SetIterationTime(packageWindow());
 }
 
 BENCHMARK(BM_OpenSmall)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(benchmark::kMillisecond);
@@ -292,7 +300,6 @@ BENCHMARK(BM_WindowLarge)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(
 BENCHMARK(BM_TenQuoteWindows)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageWindow)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
-double ratio(double a, double b) { return b > 0 ? a / b : 0; }
 
 }  // namespace
 
@@ -313,6 +320,18 @@ int main(int argc, char** argv) {
   seedFiles();
 
   auto medians = orv::bench::runBenchmarks(argc, argv);  // ms per run
+  // The ratios are taken from runs side by side.
+  auto openOf = [](const File& file) { return [&file] { return timed([&file] { open(file); }); }; };
+  const double openScaling = orv::bench::pairedRatio(9, openOf(setup.small), openOf(setup.large));
+  const double crowdedVsAlone = orv::bench::pairedRatio(25, openOf(setup.small), openOf(setup.crowded));
+  const double generateScaling = [] {
+    orv::Database smallDb(setup.small.path), largeDb(setup.large.path);
+    return orv::bench::pairedRatio(9, [&] { return generateOnce(smallDb, setup.small); },
+                                   [&] { return generateOnce(largeDb, setup.large); });
+  }();
+  const double windowVsOpen = orv::bench::pairedRatio(
+      5, openOf(setup.large), [] { return quoteWindow(setup.large, setup.large.quotes.front()); });
+  const double packageVsQuotes = orv::bench::pairedRatio(7, tenQuoteWindows, packageWindow);
 
   for (const File* f : {&setup.small, &setup.large, &setup.crowded, &setup.package})
     std::filesystem::remove_all(f->folder);
@@ -323,16 +342,16 @@ int main(int argc, char** argv) {
   const double single = medians["BM_TenQuoteWindows"], package = medians["BM_PackageWindow"];
   std::cout << "open_3000_ms: " << small << "\n";
   std::cout << "open_30000_ms: " << large << "\n";
-  std::cout << "open_scaling: " << ratio(large, small) << "\n";
+  std::cout << "open_scaling: " << openScaling << "\n";
   std::cout << "open_crowded_ms: " << crowded << "\n";
-  std::cout << "crowded_vs_alone: " << ratio(crowded, small) << "\n";
+  std::cout << "crowded_vs_alone: " << crowdedVsAlone << "\n";
   std::cout << "generate_3000_ms: " << generateSmall << "\n";
   std::cout << "generate_30000_ms: " << generateLarge << "\n";
-  std::cout << "generate_scaling: " << ratio(generateLarge, generateSmall) << "\n";
+  std::cout << "generate_scaling: " << generateScaling << "\n";
   std::cout << "window_30000_ms: " << window << "\n";
-  std::cout << "window_vs_open: " << ratio(window, large) << "\n";
+  std::cout << "window_vs_open: " << windowVsOpen << "\n";
   std::cout << "ten_quote_windows_ms: " << single << "\n";
   std::cout << "package_window_ms: " << package << "\n";
-  std::cout << "package_vs_quotes: " << ratio(package, single) << "\n";
+  std::cout << "package_vs_quotes: " << packageVsQuotes << "\n";
   return 0;
 }
