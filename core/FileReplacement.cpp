@@ -64,15 +64,10 @@ void FileReplacement::commit() {
   const int closed = ::close(fd_) == 0 ? 0 : errno;
   fd_ = -1;
   if (synced || closed) failWith(synced ? synced : closed);
+  // The rename is atomic: whatever happens to the system afterwards, the folder holds the
+  // old file or the new one, whole (so the folder itself is not flushed as well).
   if (std::rename(temp_.c_str(), target_.c_str()) != 0) failWith(errno);
   committed_ = true;
-  // The rename itself reaches the disk with the folder.
-  const fs::path folder = fs::path(target_).parent_path();
-  const int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
 }
 
 }  // namespace orv
