@@ -9,7 +9,8 @@
 // RawExport writes the same texts and numbers with no format, merge or width. Only the
 // call itself is timed (manual time). After the table it prints calc_3000_ms,
 // calc_300_ms, calc_scaling (goal at most 15), export_ms, raw_export_ms and
-// export_vs_raw (goal at most 1.5).
+// export_vs_raw (goal at most 1.5); the two ratios are medians of ratios of runs side by
+// side.
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -53,7 +54,15 @@ struct Setup {
 
 std::string name(const char* prefix, int i) { return prefix + std::to_string(i); }
 
-std::string variable(int v) { return "[" + name("Var ", v % kVariables) + "]"; }
+// A token: the name between its brackets (appended, since "[" + name trips a false
+// warning of GCC 12).
+std::string token(char open, const std::string& name, char close) {
+  std::string t(1, open);
+  t.append(name).push_back(close);
+  return t;
+}
+
+std::string variable(int v) { return token('[', name("Var ", v % kVariables), ']'); }
 
 std::int64_t buildQuote(orv::test::ModelBuilder& b, const std::vector<std::int64_t>& ces, int centers) {
   const std::int64_t model = b.model(name("Bench ", centers));
@@ -63,7 +72,7 @@ std::int64_t buildQuote(orv::test::ModelBuilder& b, const std::vector<std::int64
     const int base = c * kPerCenter;
     for (int p = 0; p < kPositions; ++p) {
       std::string formula = variable(base + p % kPerCenter) + "*" + variable(base + (p + 1) % kPerCenter) + "+";
-      formula += p == 0 && c > 0 ? "{" + name("Total ", c - 1) + "}" : variable(base + (p + 3) % kPerCenter);
+      formula += p == 0 && c > 0 ? token('{', name("Total ", c - 1), '}') : variable(base + (p + 3) % kPerCenter);
       b.position(model, wc, ces[static_cast<std::size_t>(p)], formula);
     }
     b.calcVariable(model, wc, -1, name("Total ", c));
@@ -159,6 +168,18 @@ int main(int argc, char** argv) {
   buildQuotes();
 
   auto medians = orv::bench::runBenchmarks(argc, argv);  // ms per run
+  // The ratios are taken from runs side by side, so that the load of a shared machine and
+  // its disk weighs on both sides alike; the small calculation is timed ten times a run.
+  const double calcScaling = [] {
+    orv::QuoteCalculation small(setup.small.loaded.Lines), large(setup.large.loaded.Lines);
+    return orv::bench::pairedRatio(
+        15, [&] { return timed([&] { for (int i = 0; i < 10; ++i) calculate(small); }) / 10; },
+        [&] { return timed([&] { calculate(large); }); });
+  }();
+  const std::string exportFile = (setup.folder / "export.xlsx").string(), rawFile = (setup.folder / "raw.xlsx").string();
+  const double exportVsRaw = orv::bench::pairedRatio(
+      15, [&] { return timed([&] { rawExport(setup.large.sheet, rawFile); }); },
+      [&] { return timed([&] { orv::writeXlsx(setup.large.sheet, exportFile); }); });
 
   std::filesystem::remove_all(setup.folder);
   const double large = medians["BM_Calc3000"];
@@ -169,9 +190,9 @@ int main(int argc, char** argv) {
             << "\n";
   std::cout << "calc_3000_ms: " << large << "\n";
   std::cout << "calc_300_ms: " << small << "\n";
-  std::cout << "calc_scaling: " << (small > 0 ? large / small : 0) << "\n";
+  std::cout << "calc_scaling: " << calcScaling << "\n";
   std::cout << "export_ms: " << exported << "\n";
   std::cout << "raw_export_ms: " << raw << "\n";
-  std::cout << "export_vs_raw: " << (raw > 0 ? exported / raw : 0) << "\n";
+  std::cout << "export_vs_raw: " << exportVsRaw << "\n";
   return 0;
 }

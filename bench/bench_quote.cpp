@@ -6,7 +6,7 @@
 // number of rows into table Quote with one prepared statement in one transaction. Only
 // the call itself is timed (manual time); removing the rows between runs is not.
 // After the table it prints generate_ms, refresh_ms, raw_insert_ms (medians) and
-// generate_vs_raw.
+// generate_vs_raw, the median of the ratios of runs side by side.
 
 #include <benchmark/benchmark.h>
 
@@ -135,6 +135,18 @@ int main(int argc, char** argv) {
   setup.lines = static_cast<int>(row->at(0).toInt());
 
   auto medians = orv::bench::runBenchmarks(argc, argv);  // ms per run
+  // The ratio is taken from runs side by side, so that the load of a shared machine and
+  // its disk weighs on both sides alike.
+  const double generateVsRaw = orv::bench::pairedRatio(
+      15,
+      [] {
+        removeLines(setup.rawQuote);
+        return timed([] { rawInsert(setup.lines); });
+      },
+      [] {
+        removeLines(setup.newQuote);
+        return timed([] { benchmark::DoNotOptimize(generate(setup.newQuote)); });
+      });
 
   std::filesystem::remove_all(setup.folder);
   const double generate = medians["BM_Generate"];
@@ -144,6 +156,6 @@ int main(int argc, char** argv) {
   std::cout << "generate_ms: " << generate << "\n";
   std::cout << "refresh_ms: " << refresh << "\n";
   std::cout << "raw_insert_ms: " << raw << "\n";
-  std::cout << "generate_vs_raw: " << (raw > 0 ? generate / raw : 0) << "\n";
+  std::cout << "generate_vs_raw: " << generateVsRaw << "\n";
   return 0;
 }
