@@ -1,9 +1,7 @@
 // The quote calculation on generated quotes of about 300 and 3000 lines, and the .xlsx
 // export of the 3000-line worksheet against libxlsxwriter writing the same cells plainly.
 //
-// A model has C centers of 20 positions; each center uses 9 of 300 variables (half rate,
-// half manual), every formula three of them, and the first formula of every center but
-// the first also the previous center's total: C * 30 + 1 lines. Calc runs the
+// The quotes have the shape of BenchQuotes.h, of 10 and 100 centers. Calc runs the
 // calculation and builds the profit-and-loss block (what "Calculate Quote" computes);
 // Export writes the worksheet of the calculated 3000-line quote with every format;
 // RawExport writes the same texts and numbers with no format, merge or width. Only the
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchQuotes.h"
 #include "bench/BenchSupport.h"
 #include "core/Database.h"
 #include "core/DebugTrace.h"
@@ -37,9 +36,8 @@ namespace {
 
 using orv::bench::timed;
 
-constexpr int kPositions = 20;
-constexpr int kVariables = 300;
-constexpr int kPerCenter = 9;
+using orv::bench::kPositions;
+using orv::bench::numbered;
 
 struct Quote {
   orv::LoadedQuote loaded;
@@ -52,32 +50,16 @@ struct Setup {
   Quote small, large;
 } setup;
 
-std::string name(const char* prefix, int i) { return prefix + std::to_string(i); }
-
-// A token: the name between its brackets (appended, since "[" + name trips a false
-// warning of GCC 12).
-std::string token(char open, const std::string& name, char close) {
-  std::string t(1, open);
-  t.append(name).push_back(close);
-  return t;
-}
-
-std::string variable(int v) { return token('[', name("Var ", v % kVariables), ']'); }
-
 std::int64_t buildQuote(orv::test::ModelBuilder& b, const std::vector<std::int64_t>& ces, int centers) {
-  const std::int64_t model = b.model(name("Bench ", centers));
+  const std::int64_t model = b.model(numbered("Bench ", centers));
   for (int c = 0; c < centers; ++c) {
-    const std::int64_t wc = b.center(name("Center ", c));
+    const std::int64_t wc = b.center(numbered("Center ", c));
     b.modelCenter(model, wc);
-    const int base = c * kPerCenter;
-    for (int p = 0; p < kPositions; ++p) {
-      std::string formula = variable(base + p % kPerCenter) + "*" + variable(base + (p + 1) % kPerCenter) + "+";
-      formula += p == 0 && c > 0 ? token('{', name("Total ", c - 1), '}') : variable(base + (p + 3) % kPerCenter);
-      b.position(model, wc, ces[static_cast<std::size_t>(p)], formula);
-    }
-    b.calcVariable(model, wc, -1, name("Total ", c));
+    for (int p = 0; p < kPositions; ++p)
+      b.position(model, wc, ces[static_cast<std::size_t>(p)], orv::bench::positionFormula(c, p));
+    b.calcVariable(model, wc, -1, numbered("Total ", c));
   }
-  const std::int64_t quote = b.quote(model, name("Quote ", centers), "2024-03-15");
+  const std::int64_t quote = b.quote(model, numbered("Quote ", centers), "2024-03-15");
   orv::TQuoteCreator creator;
   creator.Init(model);
   if (!creator.SaveQuoteVariables(b.db(), quote, model)) throw std::runtime_error("the model gave no lines");
@@ -105,13 +87,8 @@ void buildQuotes() {
   orv::test::ModelBuilder b;
   std::int64_t small = 0, large = 0;
   {
+    const std::vector<std::int64_t> ces = orv::bench::seedBaseData(b);
     orv::Transaction t(b.db());
-    std::vector<std::int64_t> ces;
-    for (int p = 0; p < kPositions; ++p) ces.push_back(b.costElement(name("Cost ", p)));
-    for (int v = 0; v < kVariables; ++v) {
-      const std::int64_t id = b.variable(name("Var ", v), v % 2);
-      if (v % 2 == 0) b.ratePeriod(id, "2000-01-01", "", 1.5 + v % 7);
-    }
     small = buildQuote(b, ces, 10);
     large = buildQuote(b, ces, 100);
     b.db().exec("UPDATE Quote SET QuoteVariableValue=1.25 WHERE QuoteVarType=1");

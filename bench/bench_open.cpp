@@ -1,10 +1,8 @@
 // Opening quotes and generating their lines, against the size of the quote, the other
 // models in the file and the number of quotes opened together.
 //
-// Quotes have the shape of bench_calc: C centers of 20 positions, each center using 9 of
-// 300 variables (half rate, half manual, the manual ones valued), the first formula of
-// every center but the first also the previous center's total: C * 30 + 1 lines, so 100
-// centers give 3001 lines and 1000 centers 30001. Every figure has a file of its own:
+// Quotes have the shape of BenchQuotes.h (C * 30 + 1 lines, the manual ones valued), so
+// 100 centers give 3001 lines and 1000 centers 30001. Every figure has a file of its own:
 //   small, large   one model of 3001 or 30001 lines and its quote
 //   crowded        the 3001-line model and quote, and 100 other models of 300 positions
 //                  with a quote each
@@ -37,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchQuotes.h"
 #include "bench/BenchSupport.h"
 #include "core/Database.h"
 #include "core/DebugTrace.h"
@@ -55,9 +54,8 @@ namespace {
 
 using orv::bench::timed;
 
-constexpr int kPositions = 20;
-constexpr int kVariables = 300;
-constexpr int kPerCenter = 9;
+using orv::bench::kPositions;
+using orv::bench::numbered;
 constexpr int kSmallCenters = 100;    // 3001 lines
 constexpr int kLargeCenters = 1000;   // 30001 lines
 constexpr int kCrowdCenters = 15;     // 300 positions
@@ -78,18 +76,6 @@ struct Setup {
   File small, large, crowded, package;
 } setup;
 
-std::string name(const char* prefix, int i) { return prefix + std::to_string(i); }
-
-// A token: the name between its brackets (appended, since "[" + name trips a false
-// warning of GCC 12).
-std::string token(char open, const std::string& name, char close) {
-  std::string t(1, open);
-  t.append(name).push_back(close);
-  return t;
-}
-
-std::string variable(int v) { return token('[', name("Var ", v % kVariables), ']'); }
-
 // Seeds the models and quotes of one file. Positions go in through one prepared
 // statement with their order known, so that the seeding stays linear in the rows.
 class Seeder {
@@ -98,33 +84,22 @@ class Seeder {
       : folder_(orv::bench::benchDatabase(prefix)),
         position_(b_.db().prepare("INSERT INTO ModelWC (ModelWCModelID, ModelWCWCID, ModelWCCostElement, "
                                   "ModelWCFormula, ModelWCOrder, ModelWCisAdder) VALUES (:Model, :WC, :CE, "
-                                  ":Formula, :Order, 1)")) {
-    orv::Transaction t(b_.db());
-    for (int p = 0; p < kPositions; ++p) ces_.push_back(b_.costElement(name("Cost ", p)));
-    for (int v = 0; v < kVariables; ++v) {
-      const std::int64_t id = b_.variable(name("Var ", v), v % 2);
-      if (v % 2 == 0) b_.ratePeriod(id, "2000-01-01", "", 1.5 + v % 7);
-    }
-    t.commit();
-  }
+                                  ":Formula, :Order, 1)")),
+        ces_(orv::bench::seedBaseData(b_)) {}
 
   // A model of `centers` centers and a quote of it with its lines; returns the model.
   std::int64_t model(File& file, int centers, std::int64_t package = -1) {
     orv::Transaction t(b_.db());
-    const std::int64_t model = b_.model(name("Model ", ++models_));
+    const std::int64_t model = b_.model(numbered("Model ", ++models_));
     for (int c = 0; c < centers; ++c) {
-      const std::int64_t wc = b_.center(name("Center ", c));
+      const std::int64_t wc = b_.center(numbered("Center ", c));
       b_.modelCenter(model, wc);
-      const int base = c * kPerCenter;
-      for (int p = 0; p < kPositions; ++p) {
-        std::string formula = variable(base + p % kPerCenter) + "*" + variable(base + (p + 1) % kPerCenter) + "+";
-        formula += p == 0 && c > 0 ? token('{', name("Total ", c - 1), '}') : variable(base + (p + 3) % kPerCenter);
+      for (int p = 0; p < kPositions; ++p)
         position_.bind(":Model", model).bind(":WC", wc).bind(":CE", ces_[static_cast<std::size_t>(p)])
-            .bind(":Formula", formula).bind(":Order", p + 1).exec();
-      }
-      b_.calcVariable(model, wc, -1, name("Total ", c));
+            .bind(":Formula", orv::bench::positionFormula(c, p)).bind(":Order", p + 1).exec();
+      b_.calcVariable(model, wc, -1, numbered("Total ", c));
     }
-    const std::int64_t quote = b_.quote(model, name("Quote ", models_), kDate, package);
+    const std::int64_t quote = b_.quote(model, numbered("Quote ", models_), kDate, package);
     generate(b_.db(), quote, model);
     t.commit();
     file.models.push_back(model);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchQuotes.h"
 #include "bench/BenchSupport.h"
 #include "core/Database.h"
 #include "core/DebugTrace.h"
@@ -25,6 +26,7 @@
 
 namespace {
 
+using orv::bench::numbered;
 using orv::bench::timed;
 
 constexpr int kCenters = 50;
@@ -42,19 +44,17 @@ struct Setup {
 
 Setup setup;
 
-std::string name(const char* prefix, int i) { return prefix + std::to_string(i); }
-
 void buildModel() {
   setup.folder = orv::bench::benchDatabase("bench_quote");
 
   orv::test::ModelBuilder b;
   orv::Transaction t(b.db());
   std::vector<std::int64_t> ces;
-  for (int p = 0; p < kPositions; ++p) ces.push_back(b.costElement(name("Cost ", p)));
-  for (int v = 0; v < kVariables; ++v) b.variable(name("Var ", v), v % 2);
+  for (int p = 0; p < kPositions; ++p) ces.push_back(b.costElement(numbered("Cost ", p)));
+  for (int v = 0; v < kVariables; ++v) b.variable(numbered("Var ", v), v % 2);
   setup.model = b.model("Bench");
   for (int c = 0; c < kCenters; ++c) {
-    const std::int64_t wc = b.center(name("Center ", c));
+    const std::int64_t wc = b.center(numbered("Center ", c));
     b.modelCenter(setup.model, wc);
     for (int p = 0; p < kPositions; ++p) {
       // «[Var a]*[Var b]+[Var c]»: 60 distinct variables per center.
@@ -62,7 +62,7 @@ void buildModel() {
       std::string formula;
       for (int token = 0; token < 3; ++token) {
         if (token) formula.append(token == 1 ? "*" : "+");
-        formula.append("[").append(name("Var ", (k + token) % kVariables)).append("]");
+        formula.append("[").append(numbered("Var ", (k + token) % kVariables)).append("]");
       }
       b.position(setup.model, wc, ces[p], formula);
     }
