@@ -77,6 +77,7 @@ void QuoteWorksheet::load() {
     LoadData(db);
     if (rules_.CalculateTwiceOnOpen) runCalculation(db);
   });
+  showSheet();
   // No cell is chosen yet: the grid made its first cell, a title, current as it took the
   // focus. A window may choose one (firstLoaded).
   widgets_.QuoteGrid->setCurrentIndex(QModelIndex());
@@ -101,7 +102,6 @@ void QuoteWorksheet::LoadData(Database& db) {
   PandLRow = rules_.PandLRowFor(longest);
   runCalculation(db);
   fitColumns();
-  widgets_.QuoteGrid->showSheet(sheet_);
 }
 
 void QuoteWorksheet::runCalculation(Database& db) {
@@ -129,8 +129,9 @@ void QuoteWorksheet::writeSheet() {
   sheet_.clearCells();
   for (std::size_t q = 0; q < blocks_.size(); ++q)
     QuoteSheet(static_cast<int>(q)).write(sheet_, blocks_[q].Header, blocks_[q].Calc, PandLRow);
-  widgets_.QuoteGrid->showSheet(sheet_);
 }
+
+void QuoteWorksheet::showSheet() { widgets_.QuoteGrid->showSheet(sheet_); }
 
 void QuoteWorksheet::fitColumns() {
   if (rules_.FitEveryColumn) {
@@ -164,6 +165,7 @@ void QuoteWorksheet::QuoteGridValidateEntry(int row, int column, double value) {
     if (blockAt(column)->Calc.setManualValue(static_cast<std::size_t>(QuoteSheet::lineOf(row)), value))
       setSaved(false);
     writeSheet();
+    showSheet();
   });
 }
 
@@ -189,6 +191,7 @@ void QuoteWorksheet::btn_CalculateClick() {
     setSaved(false);
     Database db(databasePath_);
     runCalculation(db);
+    showSheet();
   });
 }
 
@@ -199,6 +202,7 @@ void QuoteWorksheet::btn_RefreshRatesClick() {
     RefreshRates = true;
     Database db(databasePath_);
     LoadData(db);
+    showSheet();
   });
 }
 
@@ -206,7 +210,7 @@ void QuoteWorksheet::btn_hideClick() {
   guarded([this] {
     commitEntry();
     QuoteSheet::setInfoColumnsVisible(sheet_, false);
-    widgets_.QuoteGrid->showSheet(sheet_);
+    showSheet();
   });
 }
 
@@ -214,7 +218,7 @@ void QuoteWorksheet::btn_showhiddenClick() {
   guarded([this] {
     commitEntry();
     QuoteSheet::setInfoColumnsVisible(sheet_, true);
-    widgets_.QuoteGrid->showSheet(sheet_);
+    showSheet();
   });
 }
 

@@ -128,7 +128,6 @@ class QuoteWorksheet : public QDialog {
   virtual void firstLoaded() {}
   // Some rate line of the last load came with a stored value.
   bool ratesLoadedFromSave() const { return ratesFromSave_; }
-  const WorksheetWidgets& widgets() const { return widgets_; }
   const std::string& databasePath() const { return databasePath_; }
 
   void showEvent(QShowEvent* event) override;
@@ -145,7 +144,10 @@ class QuoteWorksheet : public QDialog {
   void LoadData(Database& db);
   void runCalculation(Database& db);
   void SaveQuote();
+  // Rewrites the sheet from the calculations (a calculation run ends with it).
   void writeSheet();
+  // Hands the sheet to the view, which shows a copy of it: once, when an action is done.
+  void showSheet();
   void fitColumns();
   void setSaved(bool saved);
   // Hands a value still in the cell editor to the worksheet.
