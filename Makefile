@@ -46,7 +46,7 @@ run:
 	$(call prepare,$(BUILD),app,$(APP_OPTIONS))
 	@if [ ! -x $(BUILD)/app/orvalstrand ] || [ -n "$$(find $(PROGRAM_SOURCES) -newer $(BUILD)/app/orvalstrand -print -quit)" ]; then \
 	  echo "Building the program in $(BUILD)/ ..."; \
-	  cmake --build $(BUILD) -j$(JOBS) --target orvalstrand -- --no-print-directory; \
+	  MAKEFLAGS=--no-print-directory cmake --build $(BUILD) -j$(JOBS) --target orvalstrand; \
 	fi
 	./$(BUILD)/app/orvalstrand
 
