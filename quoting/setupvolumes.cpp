@@ -1,5 +1,7 @@
 #include "quoting/setupvolumes.h"
 
+#include <optional>
+
 #include <QComboBox>
 #include <QDrag>
 #include <QDragMoveEvent>
@@ -93,18 +95,19 @@ void TVolumeSetup::SetupTabs() {
   notOpened_->hide();
   CheckButtons();
   if (PackageID == -1) return;
-  const QString renumberFailure = renumberScenarios();
+  std::optional<Database> db;
+  QString renumberFailure;
   std::vector<ScenarioRecord> stored;
   try {
-    Database db(databasePath_);
-    stored = VolumeScenarios(db).scenarios(PackageID);
+    db.emplace(databasePath_);
+    renumberFailure = renumberScenarios(*db);
+    stored = VolumeScenarios(*db).scenarios(PackageID);
   } catch (const std::exception& e) {
     notOpened_->show();
     reportError(notOpened_->text() + QLatin1Char('\n') + QString::fromUtf8(e.what()));
     return;
   }
-  Database db(databasePath_);
-  for (const ScenarioRecord& s : stored) CreateTab(db, s.VolumeID, qtext(s.VolumeName), s.VolumeGenVolume);
+  for (const ScenarioRecord& s : stored) CreateTab(*db, s.VolumeID, qtext(s.VolumeName), s.VolumeGenVolume);
   ui->VolTabs->setCurrentIndex(0);
   ScenariosShown = true;
   CheckButtons();
@@ -112,12 +115,11 @@ void TVolumeSetup::SetupTabs() {
     reportError(QStringLiteral("The order of the package's scenarios could not be stored.\n") + renumberFailure);
 }
 
-QString TVolumeSetup::renumberScenarios() {
+QString TVolumeSetup::renumberScenarios(Database& db) {
   // Tabs and stored orders must agree: a package whose orders have gaps or repeats is
   // numbered anew. When that fails (the file is locked, say), the scenarios are still
   // shown in their stored order, which is what the orders mean.
   try {
-    Database db(databasePath_);
     VolumeScenarios(db).renumberScenarios(PackageID);
   } catch (const std::exception& e) {
     return QString::fromUtf8(e.what());

@@ -72,7 +72,7 @@ class TVolumeSetup : public QDialog, public TFrmDelegate {
  private:
   void retitleTabs();
   // Numbers the chosen package's scenarios 0..n-1; the reason when that failed.
-  QString renumberScenarios();
+  QString renumberScenarios(Database& db);
   void startDrag();
 
   std::unique_ptr<Ui::TVolumeSetup> ui;
