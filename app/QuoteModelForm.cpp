@@ -1,11 +1,8 @@
 #include "app/QuoteModelForm.h"
 
-#include <QKeyEvent>
-
 #include "core/InUse.h"
 #include "core/NumberText.h"
 #include "ui/Dialogs.h"
-#include "ui/LookupCombo.h"
 #include "ui_QuoteModelForm.h"
 
 namespace orv {
@@ -34,7 +31,6 @@ TModelForm::TModelForm(QWidget* parent) : BaseDataList(parent), ui(std::make_uni
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
   ui->cb_currency->addItems(currencyList());
   ui->cb_currency->setCurrentIndex(-1);
-  ui->cb_currency->installEventFilter(this);
 
   BaseDataSetup s;
   s.listSql = "SELECT * FROM QuoteModel ORDER BY ModelName ASC";
@@ -72,13 +68,6 @@ TModelForm::TModelForm(QWidget* parent) : BaseDataList(parent), ui(std::make_uni
 }
 
 TModelForm::~TModelForm() = default;
-
-bool TModelForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == ui->cb_currency && event->type() == QEvent::KeyPress &&
-      LookupCombo::openListOnTyping(*ui->cb_currency, *static_cast<QKeyEvent*>(event)))
-    return true;
-  return BaseDataList::eventFilter(watched, event);
-}
 
 // ---- the list
 

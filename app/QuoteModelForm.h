@@ -41,7 +41,6 @@ class TModelForm : public BaseDataList {
   void loadRow(const Row& row) override;
   void resetAfterChange(ResetAfter after) override;
   void currentRowChanged(int row) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The chosen currency, else the loaded row's.

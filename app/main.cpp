@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "core/Globals.h"
 #include "core/NumberText.h"
+#include "ui/KeyboardRules.h"
 #include "ui/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
   const QString point = QLocale().decimalPoint();
   const char separator = point.size() == 1 ? point.at(0).toLatin1() : '.';
   orv::setDecimalSeparator(separator ? separator : '.');
+
+  orv::installKeyboardRules();
 
   orv::GlobalSettings.ConfigDir =
       orv::configFolder(std::getenv("XDG_CONFIG_HOME"), QDir::homePath().toUtf8().constData(),

@@ -14,6 +14,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/GridHints.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/Openers.h"
 #include "ui/TableModel.h"
 
@@ -73,7 +74,6 @@ void BaseDataList::setUpGrid() {
   grid->setSelectionMode(setup_.selection == GridSelection::MultiRow ? QAbstractItemView::ExtendedSelection
                                                                      : QAbstractItemView::SingleSelection);
   grid->setTabKeyNavigation(setup_.tabWithinGrid);
-  if (setup_.tabWithinGrid) grid->installEventFilter(this);
   grid->setShowGrid(true);
   grid->setWordWrap(false);
   grid->verticalHeader()->hide();
@@ -92,9 +92,8 @@ void BaseDataList::setUpGrid() {
   }
   header->setSectionsClickable(sortable);
 
-  connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-    if (index.isValid()) GridDblClick();
-  });
+  // A double-click on a row, or Enter on the current one, loads it for editing.
+  onRowChosen(grid, [this](const QModelIndex&) { GridDblClick(); });
   connect(header, &QHeaderView::sectionClicked, this, [this](int column) { GridTitleClick(column); });
   connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { guarded([&] { currentRowChanged(current.row()); }); });
@@ -135,7 +134,7 @@ void BaseDataList::reload(Database& db, qint64 currentKey) {
   QItemSelectionModel* sel = grid_->selectionModel();
   sel->clearSelection();
   if (row >= 0) {
-    const QModelIndex index = model_->index(row, 0);
+    const QModelIndex index = model_->index(row, firstShownColumn());
     if (setup_.selection == GridSelection::CurrentRow)
       sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else
@@ -326,32 +325,12 @@ void BaseDataList::Delete(Database& db, qint64 id) { db.exec(utf8(setup_.deleteS
 
 void BaseDataList::reject() { done(setup_.closeResult); }
 
-bool BaseDataList::eventFilter(QObject* watched, QEvent* event) {
-  // Tab moves between the grid's cells, and leaves the grid after its last cell (Shift-Tab
-  // before its first), so that the keyboard can always reach the other controls.
-  if (watched == grid_ && event->type() == QEvent::KeyPress) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & ~Qt::KeypadModifier);
-    const bool back = key->key() == Qt::Key_Backtab;
-    if ((forward || back) && isAtGridEnd(forward)) {
-      focusNextPrevChild(forward);
-      return true;
-    }
-  }
-  return QDialog::eventFilter(watched, event);
-}
-
-bool BaseDataList::isAtGridEnd(bool forward) const {
-  int first = -1, last = -1;
-  for (int c = 0; c < model_->columnCount(); ++c) {
-    if (grid_->isColumnHidden(c)) continue;
-    if (first < 0) first = c;
-    last = c;
-  }
-  const QModelIndex current = grid_->currentIndex();
-  if (!current.isValid() || first < 0) return true;
-  if (forward) return current.row() == model_->rowCount() - 1 && current.column() == last;
-  return current.row() == 0 && current.column() == first;
+// The current cell must lie in a column that is shown: from a hidden one the arrow keys
+// cannot move.
+int BaseDataList::firstShownColumn() const {
+  for (int c = 0; c < model_->columnCount(); ++c)
+    if (!grid_->isColumnHidden(c)) return c;
+  return 0;
 }
 
 void BaseDataList::keyPressEvent(QKeyEvent* event) {

@@ -186,7 +186,6 @@ class BaseDataList : public QDialog {
     });
   }
 
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -195,7 +194,7 @@ class BaseDataList : public QDialog {
   void setUpButtons();
   void setUpGrid();
   void markCurrentRow();
-  bool isAtGridEnd(bool forward) const;  // Tab (or Shift-Tab) would wrap around the grid
+  int firstShownColumn() const;
 
   BaseDataWidgets w_;
   QTableView* grid_ = nullptr;

@@ -48,35 +48,11 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
 void LookupCombo::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
 void LookupCombo::keyPressEvent(QKeyEvent* event) {
-  switch (event->key()) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-      showPopup();
-      event->accept();
-      return;
-    default:
-      break;
-  }
-  if (openListOnTyping(*this, *event)) {
-    event->accept();
-    return;
-  }
+  const int before = currentIndex();
   QComboBox::keyPressEvent(event);
-}
-
-bool LookupCombo::openListOnTyping(QComboBox& combo, const QKeyEvent& event) {
-  const QString text = event.text();
-  const bool command = event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-  if (combo.isEditable() || command || text.isEmpty() || !text.at(0).isPrint()) return false;
-  combo.showPopup();
-  combo.view()->keyboardSearch(text);
-  return true;
+  // A key chose another entry without the list: the news goes out as after a close-up.
+  if (currentIndex() != before && !view()->isVisible())
+    QMetaObject::invokeMethod(this, &LookupCombo::closedUp, Qt::QueuedConnection);
 }
 
 }  // namespace orv

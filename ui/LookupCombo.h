@@ -3,10 +3,11 @@
 // -1 (no choice), then the entries; before anything is chosen no entry is current.
 //
 // Its handler runs on every close-up of the list, whether the list closed with a pick, by
-// Esc or by a click elsewhere (closedUp), and the choice changes only through the list:
-// the arrow keys and typing, which a plain QComboBox lets change the current entry
-// without ever opening the list, open the list instead, and the wheel does nothing, so
-// no choice goes by the handler.
+// Esc or by a click elsewhere (closedUp), and after every choice made by a key with the
+// list closed, as though the list had opened and closed on it: a letter chooses the
+// entry it begins, the arrow keys, Page Up, Page Down, Home and End step through the
+// entries, Alt+Down (or F4, or Space) opens the list. The wheel does nothing, so no
+// choice goes by the handler.
 
 #include <QComboBox>
 #include <optional>
@@ -36,12 +37,9 @@ class LookupCombo : public QComboBox {
   // Makes the entry with `key` the current one, or the empty entry when none holds it.
   void setKey(qint64 key);
 
-  // Typing into a closed, non-editable combo opens its list and looks the typed text up
-  // there, rather than choosing an entry unseen. True when `event` was such a key.
-  static bool openListOnTyping(QComboBox& combo, const QKeyEvent& event);
-
  signals:
-  // The list closed up, after the choice it closed with (if any) has been made.
+  // The list closed up, after the choice it closed with (if any) has been made; or a key
+  // chose another entry with the list closed.
   void closedUp();
 
  protected:

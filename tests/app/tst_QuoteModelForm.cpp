@@ -306,18 +306,27 @@ class TestQuoteModelForm : public WindowTest {
     QCOMPARE(memo->toPlainText(), QString("of a\nsecond line"));
   }
 
-  void typingOpensTheCurrencyList() {
+  // A letter chooses the currency it begins without opening the list; Alt+Down opens it,
+  // and Tab leaves the open list with the entry it marks.
+  void theCurrencyFromTheKeyboard() {
     TModelForm w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     QComboBox* c = currency(w);
     c->setFocus();
     QTest::keyClick(c, Qt::Key_G);
-    QTRY_VERIFY(c->view()->isVisible());
-    QCOMPARE(c->currentIndex(), -1);  // nothing chosen behind the user's back
-    QTest::keyClick(c->view(), Qt::Key_Return);
-    QTRY_VERIFY(!c->view()->isVisible());
+    QVERIFY(!c->view()->isVisible());
     QCOMPARE(c->currentText(), QString("GBP"));
+    QTest::keyClick(c, Qt::Key_End);
+    QVERIFY(!c->view()->isVisible());
+    QTest::keyClick(c, Qt::Key_Down, Qt::AltModifier);
+    QTRY_VERIFY(c->view()->isVisible());
+    QTest::keyClick(c->view(), Qt::Key_Home);
+    QTest::keyClick(c->view(), Qt::Key_Down);
+    QTest::keyClick(c->view(), Qt::Key_Tab);
+    QTRY_VERIFY(!c->view()->isVisible());
+    QCOMPARE(c->currentText(), QString("USD"));
+    QCOMPARE(QApplication::focusWidget(), button(w, "btn_add"));
   }
 };
 

@@ -452,7 +452,8 @@ class TestMakeQuote : public WindowTest {
     QCOMPARE(w.PackageID, world.fleet + 1);
   }
 
-  // The lists change only through their open list, and each closing of it is a choice.
+  // A list changes by a key with the list closed or through its open list, and each such
+  // choice, and each closing of the list, runs the handler; the wheel changes nothing.
   void listsAndDateTakeNoStrayInput() {
     const World world = buildWorld();
     TNewQuoteForm w;
@@ -460,12 +461,14 @@ class TestMakeQuote : public WindowTest {
     QVERIFY(QTest::qWaitForWindowActive(&w));
     LookupCombo* box = models(w);
     box->setFocus();
-    QTest::keyClick(box, Qt::Key_Down);
     QTest::keyClicks(box, "Fr");
+    QVERIFY(!box->view()->isVisible());
+    QTRY_COMPARE(w.ModelID, world.frame);
     QWheelEvent wheel(QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), {}, QPoint(0, -120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(box, &wheel);
-    QCOMPARE(box->key(), -1);
+    QCOMPARE(box->key(), world.frame);
+    box->setKey(LookupCombo::kEmptyKey);
 
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
     QTRY_VERIFY(box->view()->isVisible());

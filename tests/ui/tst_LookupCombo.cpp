@@ -1,5 +1,5 @@
-// The lookup combo: the empty entry -1, the handler on every close-up, and no choice
-// made behind the handler's back.
+// The lookup combo: the empty entry -1, the handler on every close-up and after every
+// choice by key, and no choice made behind the handler's back.
 
 #include <QAbstractItemView>
 #include <QSignalSpy>
@@ -84,35 +84,42 @@ class TestLookupCombo : public QObject {
     QCOMPARE(keys.size(), 1);  // once per close-up
   }
 
-  void keysOpenTheListInsteadOfChoosing_data() {
+  void keysChooseWithTheListClosed_data() {
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("text");
-    QTest::newRow("down") << int(Qt::Key_Down) << "";
-    QTest::newRow("up") << int(Qt::Key_Up) << "";
-    QTest::newRow("page down") << int(Qt::Key_PageDown) << "";
-    QTest::newRow("home") << int(Qt::Key_Home) << "";
-    QTest::newRow("end") << int(Qt::Key_End) << "";
-    QTest::newRow("right") << int(Qt::Key_Right) << "";
-    QTest::newRow("a letter") << int(Qt::Key_G) << "g";
+    QTest::addColumn<int>("chosen");  // current index afterwards; -1: the list opened instead
+    QTest::newRow("a letter: its entry") << int(Qt::Key_G) << 0 << "g" << 3;
+    QTest::newRow("down") << int(Qt::Key_Down) << 0 << "" << 2;
+    QTest::newRow("up") << int(Qt::Key_Up) << 0 << "" << 0;
+    QTest::newRow("end") << int(Qt::Key_End) << 0 << "" << 3;
+    QTest::newRow("home") << int(Qt::Key_Home) << 0 << "" << 0;
+    QTest::newRow("alt+down opens the list") << int(Qt::Key_Down) << int(Qt::AltModifier) << "" << -1;
+    QTest::newRow("F4 opens the list") << int(Qt::Key_F4) << 0 << "" << -1;
   }
-  void keysOpenTheListInsteadOfChoosing() {
+  void keysChooseWithTheListClosed() {
     QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(QString, text);
+    QFETCH(int, chosen);
     Shown s;
     QVERIFY(QTest::qWaitForWindowExposed(&s.combo));
     s.combo.setCurrentIndex(1);
-    QSignalSpy changed(&s.combo, &QComboBox::currentIndexChanged);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&s.combo, &press);
-    QCOMPARE(changed.count(), 0);
-    QCOMPARE(s.combo.currentIndex(), 1);
-    QTRY_VERIFY(s.combo.view()->isVisible());
-    if (!text.isEmpty())  // the letter looks the entry up in the list
-      QCOMPARE(s.combo.view()->currentIndex().row(), 3);
-    QSignalSpy closed(&s.combo, &LookupCombo::closedUp);
-    QTest::keyClick(s.combo.view(), Qt::Key_Return);
-    QTRY_COMPARE(closed.count(), 1);
-    QCOMPARE(s.combo.currentIndex(), text.isEmpty() ? 1 : 3);
+    QList<int> seen;  // the index current whenever the handler runs
+    connect(&s.combo, &LookupCombo::closedUp, this, [&] { seen << s.combo.currentIndex(); });
+    QTest::keyClick(&s.combo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    if (chosen < 0) {
+      QTRY_VERIFY(s.combo.view()->isVisible());
+      QCOMPARE(s.combo.currentIndex(), 1);
+      QTest::keyClick(s.combo.view(), Qt::Key_Escape);
+      QTRY_COMPARE(seen, QList<int>{1});
+      return;
+    }
+    QVERIFY(!s.combo.view()->isVisible());
+    QCOMPARE(s.combo.currentIndex(), chosen);
+    QTRY_COMPARE(seen, QList<int>{chosen});  // once, after the choice
+    QTest::qWait(20);
+    QCOMPARE(seen.size(), 1);
   }
 
   void wheelLeavesTheChoice() {

@@ -1,0 +1,239 @@
+#include "ui/KeyboardRules.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace orv {
+namespace {
+
+// ---- the focus ring
+
+// A ring in the highlight colour round the focused control, drawn outside it, so that it
+// shows on controls whose style marks the focus faintly or not at all (icon buttons,
+// grids with no current cell, closed drop-downs).
+class FocusRing : public QFocusFrame {
+ public:
+  using QFocusFrame::QFocusFrame;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+    const int w = 2;
+    const QRect r = rect();
+    p.fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
+    p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), colour);
+    p.fillRect(QRect(r.left(), r.top(), w, r.height()), colour);
+    p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), colour);
+  }
+};
+
+QPointer<FocusRing>& ring() {
+  static QPointer<FocusRing> instance;
+  return instance;
+}
+
+bool inPopup(const QWidget* w) { return w->window()->windowType() == Qt::Popup; }
+
+// Edits and date edits show their focus themselves; the list of an open drop-down is no
+// control of the window.
+bool wantsRing(const QWidget* w) {
+  if (!w || w->isWindow() || inPopup(w)) return false;
+  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)) return false;
+  return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QTabBar*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w);
+}
+
+void ringFocus(QWidget* now) {
+  if (!wantsRing(now)) {
+    if (ring()) ring()->setWidget(nullptr);  // hides it
+    return;
+  }
+  if (!ring()) ring() = new FocusRing(now->window());
+  ring()->setWidget(now);
+}
+
+// ---- moving the focus
+
+bool takesTabFocus(const QWidget* w, const QWidget* window) {
+  return w->window() == window && w->isVisibleTo(window) && w->isEnabled() &&
+         (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !inPopup(w);
+}
+
+// The control before or after `from` in the window's tab order, outside `from` itself
+// (a grid's cell editor is inside the grid).
+QWidget* neighbour(QWidget* from, bool forward) {
+  QWidget* window = from->window();
+  QWidget* w = from;
+  for (;;) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == from) return nullptr;
+    if (from->isAncestorOf(w)) continue;
+    if (takesTabFocus(w, window)) return w;
+  }
+}
+
+void moveFocusFrom(QWidget* from, bool forward) {
+  if (QWidget* to = neighbour(from, forward)) {
+    from->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    to->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  }
+}
+
+// The grid that `w` is, or whose cell editor `w` is, when that grid moves between its
+// cells with Tab.
+QAbstractItemView* tabbingGrid(QWidget* w) {
+  for (; w && !w->isWindow(); w = w->parentWidget())
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) return view->tabKeyNavigation() ? view : nullptr;
+  return nullptr;
+}
+
+// Whether Tab (forward) or Shift+Tab from the current cell would go round to the other
+// end of the grid.
+bool atGridEnd(const QAbstractItemView* view, bool forward) {
+  const QAbstractItemModel* model = view->model();
+  const QModelIndex current = view->currentIndex();
+  if (!model || !current.isValid()) return true;
+  int first = -1, last = -1;
+  const auto* table = qobject_cast<const QTableView*>(view);
+  for (int c = 0; c < model->columnCount(); ++c) {
+    if (table && table->isColumnHidden(c)) continue;
+    if (first < 0) first = c;
+    last = c;
+  }
+  if (forward) return current.row() == model->rowCount() - 1 && current.column() == last;
+  return current.row() == 0 && current.column() == first;
+}
+
+// Takes the marked entry of an open drop-down list, as Enter does, and closes it.
+void takeMarkedEntry(QWidget* listView) {
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QCoreApplication::sendEvent(listView, &enter);
+}
+
+class KeyRules : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier)
+      return pressButton(widget);
+    if (tab && (mods & ~Qt::ShiftModifier) == Qt::NoModifier && inPopup(widget)) return leaveList(widget, forward);
+    if (tab && (mods & ~Qt::ShiftModifier) == Qt::ControlModifier) return leaveTabTaker(widget, forward);
+    if (tab && (mods & ~Qt::ShiftModifier) == Qt::NoModifier) return leaveGridAtItsEnd(widget, forward);
+    return false;
+  }
+
+ private:
+  static bool pressButton(QWidget* widget) {
+    if (!qobject_cast<QPushButton*>(widget) && !qobject_cast<QToolButton*>(widget)) return false;
+    auto* button = static_cast<QAbstractButton*>(widget);
+    if (button->isEnabled()) button->click();
+    return true;
+  }
+
+  static bool leaveList(QWidget* widget, bool forward) {
+    auto* combo = qobject_cast<QComboBox*>(widget->window()->parentWidget());
+    if (!combo) return false;
+    if (combo->view()->currentIndex().isValid())
+      takeMarkedEntry(widget);
+    else
+      combo->hidePopup();
+    moveFocusFrom(combo, forward);
+    return true;
+  }
+
+  // Ctrl+Tab and Ctrl+Shift+Tab leave a control that takes Tab for itself.
+  static bool leaveTabTaker(QWidget* widget, bool forward) {
+    QWidget* from = tabbingGrid(widget);
+    if (!from) {
+      auto* plain = qobject_cast<QPlainTextEdit*>(widget);
+      auto* rich = qobject_cast<QTextEdit*>(widget);
+      if ((plain && !plain->tabChangesFocus()) || (rich && !rich->tabChangesFocus())) from = widget;
+    }
+    if (!from) return false;
+    moveFocusFrom(from, forward);
+    return true;
+  }
+
+  static bool leaveGridAtItsEnd(QWidget* widget, bool forward) {
+    auto* view = qobject_cast<QAbstractItemView*>(widget);
+    if (!view || !view->tabKeyNavigation() || !atGridEnd(view, forward)) return false;
+    moveFocusFrom(view, forward);
+    return true;
+  }
+};
+
+// Enter on a row of one view, and its double-click.
+class RowChooser : public QObject {
+ public:
+  RowChooser(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose)
+      : QObject(view), view_(view), choose_(std::move(choose)) {
+    view->installEventFilter(this);
+    connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+      if (index.isValid()) choose_(index);
+    });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != view_ || event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) ||
+        (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    const QModelIndex current = view_->currentIndex();
+    if (!current.isValid()) return false;  // (an open cell editor takes its own keys)
+    choose_(current);
+    return true;
+  }
+
+ private:
+  QAbstractItemView* view_;
+  std::function<void(const QModelIndex&)> choose_;
+};
+
+}  // namespace
+
+void installKeyboardRules() {
+  static bool installed = false;
+  if (installed || !qApp) return;
+  installed = true;
+  qApp->installEventFilter(new KeyRules(qApp));
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { ringFocus(now); });
+  ringFocus(QApplication::focusWidget());
+}
+
+void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose) {
+  new RowChooser(view, std::move(choose));
+}
+
+QWidget* focusRingTarget() {
+  FocusRing* r = ring();
+  return r && r->isVisible() ? r->widget() : nullptr;
+}
+
+}  // namespace orv

@@ -1,0 +1,36 @@
+#pragma once
+// The keyboard rules of every window, as common desktop programs have them, so that a
+// user without a mouse can finish every task:
+// - Tab and Shift+Tab go through the controls in reading order (the forms' tab stops).
+//   A grid that moves between its cells with Tab is left with Ctrl+Tab and
+//   Ctrl+Shift+Tab, and also by Tab after its last cell and Shift+Tab before its first.
+// - The focused control shows its focus: a ring in the highlight colour goes round a
+//   focused button, list, grid, tree, drop-down, tab bar or memo. Edits and date edits
+//   show their focus themselves.
+// - Enter on a focused push or tool button presses that button, as Space does; the
+//   window's default button takes Enter only while no other button has the focus.
+// - An open drop-down list is left with Tab or Shift+Tab: the entry it shows marked is
+//   taken, as by Enter, and the focus moves on.
+// The rules hold for the whole application from installKeyboardRules() on; each window
+// adds only what is its own, such as the action of Enter on a row (onRowChosen).
+
+#include <QModelIndex>
+#include <functional>
+
+class QAbstractItemView;
+class QWidget;
+
+namespace orv {
+
+// Installs the rules for the application; calls after the first change nothing.
+void installKeyboardRules();
+
+// Enter on the current row of `view` does what a double-click on a row does: both call
+// `choose` with the index (Enter only when there is a current row; the key then goes no
+// further, so it does not press the window's default button).
+void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose);
+
+// The widget the focus ring goes round now; nullptr while it is hidden.
+QWidget* focusRingTarget();
+
+}  // namespace orv
