@@ -14,6 +14,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/LookupCombo.h"
 #include "ui/ModalResult.h"
 #include "ui/WindowPlacement.h"
@@ -79,14 +80,13 @@ TQMSForm::TQMSForm(QWidget* parent)
   connect(ui->ModTree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
     if (current && ui->ModTree->hasFocus() && !current->isSelected()) current->setSelected(true);
   });
-  connect(ui->wclist, &QListWidget::itemDoubleClicked, this, [this] { wclistDblClick(); });
-  connect(ui->celist, &QListWidget::itemDoubleClicked, this, [this] { celistDblClick(); });
+  // A double-click on an entry, or Enter on the current one, adds it to the model.
+  onRowChosen(ui->wclist, [this](const QModelIndex&) { wclistDblClick(); });
+  onRowChosen(ui->celist, [this](const QModelIndex&) { celistDblClick(); });
   connect(ui->btn_up, &QToolButton::clicked, this, [this] { btn_upClick(); });
   connect(ui->btn_down, &QToolButton::clicked, this, [this] { btn_downClick(); });
   connect(ui->btn_delete, &QToolButton::clicked, this, [this] { btn_deleteClick(); });
   connect(ui->Button1, &QPushButton::clicked, this, [this] { done(mrCancel); });
-  ui->wclist->installEventFilter(this);
-  ui->celist->installEventFilter(this);
   ui->ModTree->installEventFilter(this);
 
   disableItemControls();
@@ -283,19 +283,9 @@ void TQMSForm::btn_deleteClick() {
 }
 
 bool TQMSForm::eventFilter(QObject* watched, QEvent* event) {
-  // The keyboard's way to a double-click: Enter in a list inserts its current entry, and
   // Delete in the tree deletes the selected item.
   if (event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (enter && watched == ui->wclist) {
-      if (ui->wclist->isEnabled()) wclistDblClick();
-      return true;
-    }
-    if (enter && watched == ui->celist) {
-      if (ui->celist->isEnabled()) celistDblClick();
-      return true;
-    }
     if (key == Qt::Key_Delete && watched == ui->ModTree) {
       if (ui->btn_delete->isEnabled()) btn_deleteClick();
       return true;

@@ -19,6 +19,7 @@
 #include "ui/DoneLineEdit.h"
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/LookupCombo.h"
 #include "ui/ModalResult.h"
 #include "ui/TableModel.h"
@@ -119,9 +120,10 @@ TFormulaWindow::TFormulaWindow(QWidget* parent)
   on(ui->DBCostElement, &LookupCombo::closedUp, &TFormulaWindow::DBCostElementChange);
   on(ui->CalcString, &QPlainTextEdit::textChanged, &TFormulaWindow::CalcStringChange);
   connect(ui->isAdder, &QCheckBox::toggled, this, [this] { guarded([this] { isAdderChange(); }); });
-  on(ui->VariList, &QTableView::doubleClicked, &TFormulaWindow::VariListDblClick);
-  on(ui->RateList, &QTableView::doubleClicked, &TFormulaWindow::RateListDblClick);
-  on(ui->SumList, &QTableView::doubleClicked, &TFormulaWindow::SumListDblClick);
+  // A double-click on a variable, or Enter on the current one, inserts it.
+  onRowChosen(ui->VariList, [this](const QModelIndex& cell) { guarded([&] { VariListDblClick(cell); }); });
+  onRowChosen(ui->RateList, [this](const QModelIndex& cell) { guarded([&] { RateListDblClick(cell); }); });
+  onRowChosen(ui->SumList, [this](const QModelIndex& cell) { guarded([&] { SumListDblClick(cell); }); });
   for (QPushButton* b : {ui->Divide, ui->Multiply, ui->Add, ui->Minus})
     connect(b, &QPushButton::clicked, this, [this, b] { guarded([&] { DivideClick(b->text()); }); });
   click(ui->btn_brackets, &TFormulaWindow::btn_bracketsClick);

@@ -8,6 +8,7 @@
 
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/ModalResult.h"
 #include "ui/WindowPlacement.h"
 #include "ui_formulatree.h"
@@ -43,6 +44,8 @@ TModelTree::TModelTree(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
   markers_[0] = marker(QColor(0, 160, 0), false);
   markers_[1] = marker(QColor(220, 0, 0), true);
   ui->ModelTreeView->viewport()->installEventFilter(this);
+  onEnterOnRow(ui->ModelTreeView,
+               [this](const QModelIndex&) { guarded([this] { choosePosition(ui->ModelTreeView->currentItem()); }); });
   connect(ui->btn_Cancel, &QPushButton::clicked, this, [this] { guarded([this] { btn_CancelClick(); }); });
   placeWindow(this);
 }
@@ -102,7 +105,10 @@ QRect TModelTree::labelRect(QTreeWidgetItem* item) const {
 
 void TModelTree::ModelTreeViewDblClick(const QPoint& pos) {
   QTreeWidgetItem* item = ui->ModelTreeView->itemAt(pos);
-  if (!item || !labelRect(item).contains(pos)) return;
+  if (item && labelRect(item).contains(pos)) choosePosition(item);
+}
+
+void TModelTree::choosePosition(QTreeWidgetItem* item) {
   for (const nodeData& n : Nodes) {
     if (n.Node != item) continue;
     SelectedWCIndex = n.WCIndex;

@@ -2,8 +2,8 @@
 // "Model Tree": the model check of a quote model as a tree, one node per calculation
 // center and below it one per cost element position, marked green when the position's
 // formula passes the shape check and red when it fails. A double-click on a position's
-// label closes the window with OK and hands the position back, so that the formula
-// editor can go straight to it.
+// label, or Enter on the current position, closes the window with OK and hands the
+// position back, so that the formula editor can go straight to it.
 
 #include <QDialog>
 #include <QIcon>
@@ -59,6 +59,9 @@ class TModelTree : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Chooses `item` when it is a position's node: closes with OK and hands it back.
+  void choosePosition(QTreeWidgetItem* item);
+
   std::unique_ptr<Ui::TModelTree> ui;
   QIcon markers_[2];  // 0: the formula passes, 1: it fails
 };

@@ -16,6 +16,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/GridHints.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/ModalResult.h"
 #include "ui/NumberKeys.h"
 #include "ui/Openers.h"
@@ -68,7 +69,8 @@ TRateForm::TRateForm(QWidget* parent)
   connect(ui->btn_Close, &QPushButton::clicked, this, [this] { guarded([this] { btn_CloseClick(); }); });
   connect(ui->RateGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { guarded([&] { RateGridSelection(current.row()); }); });
-  connect(ui->RateGrid, &QTableView::doubleClicked, this, [this] { guarded([this] { RateGridDblClick(); }); });
+  // A double-click on a rate, or Enter on the current one, loads it for editing.
+  onRowChosen(ui->RateGrid, [this](const QModelIndex&) { guarded([this] { RateGridDblClick(); }); });
 
   ui->btn_SaveValue->setEnabled(false);
   ReadRateTable();

@@ -1,7 +1,6 @@
 #include "quoting/QuoteGrid.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QTableView>
 
 #include "ui/GridHints.h"
@@ -24,18 +23,6 @@ QuoteGrid::QuoteGrid(QTableView* view) : QObject(view), view_(view), model_(new 
   view_->horizontalHeader()->setStretchLastSection(true);
   view_->setColumnWidth(0, 250);
   new GridHints(view_, QString(), /*cellHints=*/true);
-  view_->installEventFilter(this);
-}
-
-bool QuoteGrid::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == view_ && event->type() == QEvent::KeyPress) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      emit enterPressed(currentRow());
-      return true;
-    }
-  }
-  return QObject::eventFilter(watched, event);
 }
 
 void QuoteGrid::load(Database& db) {

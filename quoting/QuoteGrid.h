@@ -32,13 +32,6 @@ class QuoteGrid : public QObject {
   // Makes `row` the current row and marks it.
   void markRow(int row);
 
- signals:
-  // Enter on the grid: the keyboard's way to take the current row.
-  void enterPressed(int currentRow);
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   QTableView* view_;
   TableModel* model_;

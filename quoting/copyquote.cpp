@@ -12,6 +12,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/ModalResult.h"
 #include "ui/Openers.h"
 #include "ui_copyquote.h"
@@ -40,7 +41,7 @@ TQuoteCopy::TQuoteCopy(QWidget* parent)
 
   connect(ui->QuoteGrid, &QTableView::clicked, this,
           [this](const QModelIndex& index) { guarded([&] { QuoteGridCellClick(index.row()); }); });
-  connect(grid_, &QuoteGrid::enterPressed, this, [this](int row) { guarded([&] { QuoteGridCellClick(row); }); });
+  onEnterOnRow(ui->QuoteGrid, [this](const QModelIndex& index) { guarded([&] { QuoteGridCellClick(index.row()); }); });
   connect(ui->chk_keepmodel, &QCheckBox::toggled, this, [this] { guarded([this] { chk_keepmodelChange(); }); });
   connect(ui->btn_copy, &QPushButton::clicked, this, [this] { guarded([this] { btn_copyClick(); }); });
   connect(ui->btn_Close, &QPushButton::clicked, this, [this] { guarded([this] { btn_CloseClick(); }); });

@@ -10,6 +10,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/ModalResult.h"
 #include "ui/Openers.h"
 #include "ui/TableModel.h"
@@ -32,9 +33,11 @@ Tselectpack::Tselectpack(QWidget* parent)
   ui->QuoteGrid->horizontalHeader()->resizeSection(0, 250);
   ui->QuoteGrid->horizontalHeader()->resizeSection(1, 350);
 
-  // Only a click opens a package: moving the current row with the keys does not. A
-  // double click is no second opening, since its first click has opened the package.
+  // A click opens a package, and Enter opens the current one, as a double click would:
+  // moving the current row with the keys does not. A double click is no second opening,
+  // since its first click has opened the package.
   connect(ui->QuoteGrid, &QAbstractItemView::clicked, this, [this] { QuoteGridCellClick(); });
+  onEnterOnRow(ui->QuoteGrid, [this](const QModelIndex&) { btn_openClick(); });
   connect(ui->btn_open, &QPushButton::clicked, this, [this] { btn_openClick(); });
   connect(ui->btn_Cancel, &QPushButton::clicked, this, [this] { btn_CancelClick(); });
 

@@ -10,6 +10,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/ModalResult.h"
 #include "ui/Openers.h"
 #include "ui_selectquote.h"
@@ -25,8 +26,7 @@ TQuoteSelect::TQuoteSelect(QWidget* parent)
   setHelpKeyword(this, kHelpKeyword);
 
   grid_ = new QuoteGrid(ui->QuoteGrid);
-  connect(ui->QuoteGrid, &QTableView::doubleClicked, this, [this] { guarded([this] { ListSelected(); }); });
-  connect(grid_, &QuoteGrid::enterPressed, this, [this] { guarded([this] { ListSelected(); }); });
+  onRowChosen(ui->QuoteGrid, [this](const QModelIndex&) { guarded([this] { ListSelected(); }); });
   connect(ui->btn_open, &QPushButton::clicked, this, [this] { guarded([this] { ListSelected(); }); });
   connect(ui->lb_editquoteheader, &QPushButton::clicked, this,
           [this] { guarded([this] { lb_editquoteheaderClick(); }); });

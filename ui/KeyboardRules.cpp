@@ -187,15 +187,12 @@ class KeyRules : public QObject {
   }
 };
 
-// Enter on a row of one view, and its double-click.
+// Enter on the current row of one view.
 class RowChooser : public QObject {
  public:
   RowChooser(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose)
       : QObject(view), view_(view), choose_(std::move(choose)) {
     view->installEventFilter(this);
-    connect(view, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
-      if (index.isValid()) choose_(index);
-    });
   }
 
  protected:
@@ -227,8 +224,15 @@ void installKeyboardRules() {
   ringFocus(QApplication::focusWidget());
 }
 
-void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose) {
+void onEnterOnRow(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose) {
   new RowChooser(view, std::move(choose));
+}
+
+void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose) {
+  QObject::connect(view, &QAbstractItemView::doubleClicked, view, [choose](const QModelIndex& index) {
+    if (index.isValid()) choose(index);
+  });
+  onEnterOnRow(view, std::move(choose));
 }
 
 QWidget* focusRingTarget() {

@@ -25,9 +25,13 @@ namespace orv {
 // Installs the rules for the application; calls after the first change nothing.
 void installKeyboardRules();
 
+// Enter on the current row of `view` calls `choose` with its index. Without a current row
+// the key goes on as usual; with one it goes no further, so it does not press the
+// window's default button.
+void onEnterOnRow(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose);
+
 // Enter on the current row of `view` does what a double-click on a row does: both call
-// `choose` with the index (Enter only when there is a current row; the key then goes no
-// further, so it does not press the window's default button).
+// `choose` with the index.
 void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose);
 
 // The widget the focus ring goes round now; nullptr while it is hidden.
