@@ -5,7 +5,6 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -15,6 +14,7 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace orv {
@@ -22,24 +22,76 @@ namespace {
 
 // ---- the focus ring
 
-// A ring in the highlight colour round the focused control, drawn outside it, so that it
-// shows on controls whose style marks the focus faintly or not at all (icon buttons,
-// grids with no current cell, closed drop-downs).
-class FocusRing : public QFocusFrame {
+// A ring in the highlight colour over the edge of the focused control, so that the focus
+// shows on controls whose style marks it faintly or not at all (icon buttons, grids with
+// no current cell, closed drop-downs). It lies over the control's own border, within the
+// control, so that a control at the edge of its window keeps the whole ring. It lets the
+// mouse through and follows the control as it moves, resizes, hides or goes.
+class FocusRing : public QWidget {
  public:
-  using QFocusFrame::QFocusFrame;
+  static constexpr int kWidth = 2;
+
+  explicit FocusRing(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoChildEventsForParent);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+  }
+
+  QWidget* target() const { return target_; }
+
+  void follow(QWidget* target) {
+    if (target_) target_->removeEventFilter(this);
+    target_ = target;
+    if (!target) {
+      hide();
+      return;
+    }
+    if (parentWidget() != target->parentWidget()) setParent(target->parentWidget());
+    target->installEventFilter(this);
+    place();
+  }
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == target_) {
+      switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
+          place();
+          break;
+        case QEvent::ParentChange:
+          follow(target_);
+          break;
+        default:
+          break;
+      }
+    }
+    return false;
+  }
+
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
-    const int w = 2;
-    const QRect r = rect();
-    p.fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
-    p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), colour);
-    p.fillRect(QRect(r.left(), r.top(), w, r.height()), colour);
-    p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), colour);
+    p.fillRect(rect(), palette().color(QPalette::Active, QPalette::Highlight));
   }
+
+ private:
+  void place() {
+    if (!target_ || !target_->isVisible()) {
+      hide();
+      return;
+    }
+    setGeometry(target_->geometry());
+    const QRect r = rect();
+    setMask(QRegion(r) - QRegion(r.adjusted(kWidth, kWidth, -kWidth, -kWidth)));
+    show();
+    raise();
+  }
+
+  QPointer<QWidget> target_;
 };
 
 QPointer<FocusRing>& ring() {
@@ -61,11 +113,11 @@ bool wantsRing(const QWidget* w) {
 
 void ringFocus(QWidget* now) {
   if (!wantsRing(now)) {
-    if (ring()) ring()->setWidget(nullptr);  // hides it
+    if (ring()) ring()->follow(nullptr);
     return;
   }
-  if (!ring()) ring() = new FocusRing(now->window());
-  ring()->setWidget(now);
+  if (!ring()) ring() = new FocusRing(now->parentWidget());
+  ring()->follow(now);
 }
 
 // ---- moving the focus
@@ -108,7 +160,8 @@ QAbstractItemView* tabbingGrid(QWidget* w) {
 bool atGridEnd(const QAbstractItemView* view, bool forward) {
   const QAbstractItemModel* model = view->model();
   const QModelIndex current = view->currentIndex();
-  if (!model || !current.isValid()) return true;
+  if (!model || model->rowCount() == 0) return true;
+  if (!current.isValid()) return false;  // Tab goes to the first cell
   int first = -1, last = -1;
   const auto* table = qobject_cast<const QTableView*>(view);
   for (int c = 0; c < model->columnCount(); ++c) {
@@ -132,6 +185,8 @@ class KeyRules : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType())
+      giveBackActivation(static_cast<QWidget*>(watched));
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;
     auto* widget = static_cast<QWidget*>(watched);
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -148,6 +203,19 @@ class KeyRules : public QObject {
   }
 
  private:
+  // A window that closes hands the activation back to the window it was opened from, once
+  // the event that closed it is done: when a question closes its own window as well, the
+  // window manager would otherwise be left activating a window that is gone, and the keys
+  // would reach no window at all.
+  static void giveBackActivation(QWidget* closed) {
+    if (!closed->isWindow() || closed->windowType() == Qt::Popup || !closed->parentWidget()) return;
+    QPointer<QWidget> owner = closed->parentWidget()->window();
+    QTimer::singleShot(0, owner, [owner] {
+      QWidget* active = QApplication::activeWindow();
+      if (owner && owner->isVisible() && (!active || !active->isVisible())) owner->activateWindow();
+    });
+  }
+
   static bool pressButton(QWidget* widget) {
     if (!qobject_cast<QPushButton*>(widget) && !qobject_cast<QToolButton*>(widget)) return false;
     auto* button = static_cast<QAbstractButton*>(widget);
@@ -237,7 +305,7 @@ void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)
 
 QWidget* focusRingTarget() {
   FocusRing* r = ring();
-  return r && r->isVisible() ? r->widget() : nullptr;
+  return r && r->isVisible() ? r->target() : nullptr;
 }
 
 }  // namespace orv

@@ -4,13 +4,14 @@
 // - Tab and Shift+Tab go through the controls in reading order (the forms' tab stops).
 //   A grid that moves between its cells with Tab is left with Ctrl+Tab and
 //   Ctrl+Shift+Tab, and also by Tab after its last cell and Shift+Tab before its first.
-// - The focused control shows its focus: a ring in the highlight colour goes round a
-//   focused button, list, grid, tree, drop-down, tab bar or memo. Edits and date edits
-//   show their focus themselves.
+// - The focused control shows its focus: a ring in the highlight colour lies over the
+//   edge of a focused button, list, grid, tree, drop-down, tab bar or memo. Edits and
+//   date edits show their focus themselves.
 // - Enter on a focused push or tool button presses that button, as Space does; the
 //   window's default button takes Enter only while no other button has the focus.
 // - An open drop-down list is left with Tab or Shift+Tab: the entry it shows marked is
 //   taken, as by Enter, and the focus moves on.
+// - A window that closes gives the activation back to the window it was opened from.
 // The rules hold for the whole application from installKeyboardRules() on; each window
 // adds only what is its own, such as the action of Enter on a row (onRowChosen).
 
