@@ -108,6 +108,12 @@ TFormulaWindow::TFormulaWindow(QWidget* parent)
   ui->SumCenterRow->name()->setProperty(kStage, 2);
   ui->SumElementRow->name()->setProperty(kStage, 3);
   for (CalcVariableEdits* row : {ui->SumCenterRow, ui->SumElementRow}) row->lineUpWith(ui->choiceGrid, 2);
+  // The task from top to bottom, then the window's own buttons at the top right.
+  orderTabs({ui->Models, ui->CBWorkCenter, ui->SumCenterRow->name(), ui->SumCenterRow->description(),
+               ui->DBCostElement, ui->isAdder, ui->SumElementRow->name(), ui->SumElementRow->description(),
+               ui->CalcString, ui->ConstValue, ui->AddConstValue, ui->Divide, ui->Multiply, ui->Add, ui->Minus,
+               ui->btn_brackets, ui->CheckButton, ui->checkVars, ui->VariList, ui->RateList, ui->SumList,
+               ui->ModelCheckButton, ui->CalcCancel});
 
   auto on = [this](auto* sender, auto signal, auto handler) {
     connect(sender, signal, this, [this, handler](auto... args) { guarded([&] { (this->*handler)(args...); }); });

@@ -23,6 +23,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/ModalResult.h"
 #include "ui/Openers.h"
 #include "ui_setupvolumes.h"
@@ -130,6 +131,8 @@ QString TVolumeSetup::renumberScenarios(Database& db) {
 TFrmVolume* TVolumeSetup::CreateTab(Database& db, qint64 volumeId, const QString& name, double defaultVolume) {
   auto* frame = new TFrmVolume;
   const int index = ui->VolTabs->addTab(frame, QString());
+  // A frame's controls come after the tabs and before "Close", as they stand.
+  orderTabs({frame, ui->btn_Close});
   SetTabCaption(name, index);
   frame->Init(db, this, volumeId, name, PackageID, index, defaultVolume);
   ui->VolTabs->setCurrentIndex(index);

@@ -26,8 +26,10 @@ TViewPnLForm::TViewPnLForm(QWidget* parent)
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setHelpKeyword(this, kHelpKeyword);
   withoutDefaultButtons(this);
-  // Nothing in the view can be edited: the grid has no edit rule.
+  // Nothing in the view can be edited or chosen: the grid has no edit rule, and a cell the
+  // keys move to shows only the focus, never the selection colour.
   ui->QuoteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  ui->QuoteGrid->setSelectionMode(QAbstractItemView::NoSelection);
 
   connect(ui->btn_hide, &QPushButton::clicked, this, [this] { btn_hideClick(); });
   connect(ui->btn_showhidden, &QPushButton::clicked, this, [this] { btn_showhiddenClick(); });

@@ -196,6 +196,8 @@ class KeyRules : public QObject {
 
     if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier)
       return pressButton(widget);
+    if ((key->key() == Qt::Key_Home || key->key() == Qt::Key_End) && mods == Qt::NoModifier)
+      return moveToFirstOrLastRow(widget, *key);
     if (tab && (mods & ~Qt::ShiftModifier) == Qt::NoModifier && inPopup(widget)) return leaveList(widget, forward);
     if (tab && (mods & ~Qt::ShiftModifier) == Qt::ControlModifier) return leaveTabTaker(widget, forward);
     if (tab && (mods & ~Qt::ShiftModifier) == Qt::NoModifier) return leaveGridAtItsEnd(widget, forward);
@@ -220,6 +222,16 @@ class KeyRules : public QObject {
     if (!qobject_cast<QPushButton*>(widget) && !qobject_cast<QToolButton*>(widget)) return false;
     auto* button = static_cast<QAbstractButton*>(widget);
     if (button->isEnabled()) button->click();
+    return true;
+  }
+
+  // Home and End in a grid of whole rows go to its first and last row, as in every other
+  // list; a sheet of cells keeps them for the first and last cell of the row.
+  static bool moveToFirstOrLastRow(QWidget* widget, const QKeyEvent& key) {
+    auto* table = qobject_cast<QTableView*>(widget);
+    if (!table || table->selectionBehavior() != QAbstractItemView::SelectRows) return false;
+    QKeyEvent toRow(QEvent::KeyPress, key.key(), Qt::ControlModifier);
+    QCoreApplication::sendEvent(table, &toRow);
     return true;
   }
 
@@ -301,6 +313,17 @@ void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)
     if (index.isValid()) choose(index);
   });
   onEnterOnRow(view, std::move(choose));
+}
+
+void orderTabs(std::initializer_list<QWidget*> controls) {
+  QWidget* previous = nullptr;
+  for (QWidget* w : controls) {
+    if (previous) QWidget::setTabOrder(previous, w);
+    // A control made of controls (a frame) is followed by what follows its last one.
+    previous = w;
+    for (QWidget* next = w->nextInFocusChain(); w->isAncestorOf(next); next = next->nextInFocusChain())
+      if (next->focusPolicy() != Qt::NoFocus) previous = next;
+  }
 }
 
 QWidget* focusRingTarget() {

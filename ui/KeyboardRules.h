@@ -2,6 +2,8 @@
 // The keyboard rules of every window, as common desktop programs have them, so that a
 // user without a mouse can finish every task:
 // - Tab and Shift+Tab go through the controls in reading order (the forms' tab stops).
+//   Home and End go to the first and last row of a list or grid of whole rows (a sheet of
+//   cells keeps them for its row's first and last cell).
 //   A grid that moves between its cells with Tab is left with Ctrl+Tab and
 //   Ctrl+Shift+Tab, and also by Tab after its last cell and Shift+Tab before its first.
 // - The focused control shows its focus: a ring in the highlight colour lies over the
@@ -17,6 +19,7 @@
 
 #include <QModelIndex>
 #include <functional>
+#include <initializer_list>
 
 class QAbstractItemView;
 class QWidget;
@@ -34,6 +37,10 @@ void onEnterOnRow(QAbstractItemView* view, std::function<void(const QModelIndex&
 // Enter on the current row of `view` does what a double-click on a row does: both call
 // `choose` with the index.
 void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)> choose);
+
+// Puts `controls` one after the other in the tab order, for a window whose controls are
+// made or moved after its form has set the order.
+void orderTabs(std::initializer_list<QWidget*> controls);
 
 // The widget the focus ring goes round now; nullptr while it is hidden.
 QWidget* focusRingTarget();

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
+#include <vector>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -74,9 +75,8 @@ QSize contentsMinimum(const QWidget* window) {
   return layout && layout->sizeConstraint() == QLayout::SetFixedSize ? window->sizeHint() : window->minimumSizeHint();
 }
 
-// Moves the window's laid-out contents into a scroll area that fills the window. The area
-// resizes them to its view, so scroll bars show only where the room is too small.
-void scrollContents(QWidget* window) {
+// Moves the window's laid-out contents into a scroll area that fills the window.
+void moveIntoScrollArea(QWidget* window) {
   auto* area = new QScrollArea;
   area->setFocusPolicy(Qt::NoFocus);  // no stop of its own in the Tab order
   area->setFrameShape(QFrame::NoFrame);
@@ -92,6 +92,24 @@ void scrollContents(QWidget* window) {
   auto* outer = new QVBoxLayout(window);
   outer->setContentsMargins(QMargins());
   outer->addWidget(area);
+}
+
+// The controls of the window that Tab stops at, in their order.
+std::vector<QWidget*> tabStops(QWidget* window) {
+  std::vector<QWidget*> out;
+  for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) out.push_back(w);
+  return out;
+}
+
+// Moves the window's laid-out contents into a scroll area that fills the window. The area
+// resizes them to its view, so scroll bars show only where the room is too small. The
+// controls keep their tab order: moving them, one by one, would give them the order of
+// the layout.
+void scrollContents(QWidget* window) {
+  const std::vector<QWidget*> order = tabStops(window);
+  moveIntoScrollArea(window);
+  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 bool canScroll(const QWidget* window) {
