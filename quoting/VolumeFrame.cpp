@@ -369,7 +369,8 @@ bool TFrmVolume::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
       const auto& key = *static_cast<QKeyEvent*>(event);
       // The number keys see Return too: it ends the number typed.
-      if (edit == ui->ed_GenVolume) used = filterNumberKey(*edit, key, [this](QChar c) { return ed_GenVolumeKeyPress(c); });
+      if (edit == ui->ed_GenVolume)
+        used = filterNumberKey(*edit, key, [this](QChar c) { return ed_GenVolumeKeyPress(c); });
       if (scenarioEdit && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
         storeScenario();
         used = true;

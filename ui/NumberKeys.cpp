@@ -19,18 +19,23 @@ class TypedMarks : public QObject {
  public:
   // The separator in the text was typed as the other decimal mark.
   bool separatorIsOtherMark = false;
-  // The other decimal mark has shown itself a grouping mark.
-  bool otherMarkGroups = false;
+  // Once the other decimal mark has shown itself a grouping mark: the text up to the
+  // place of the last one, as it stood then. Empty while it has not.
+  QString grouped;
 
   static TypedMarks* find(QLineEdit& edit) {
-    return static_cast<TypedMarks*>(edit.findChild<QObject*>(QLatin1String(kTypedMarksName), Qt::FindDirectChildrenOnly));
+    QObject* marks = edit.findChild<QObject*>(QLatin1String(kTypedMarksName), Qt::FindDirectChildrenOnly);
+    return static_cast<TypedMarks*>(marks);
   }
   static TypedMarks& of(QLineEdit& edit) {
     TypedMarks* marks = find(edit);
     return marks ? *marks : *new TypedMarks(edit);
   }
 
-  void forget() { separatorIsOtherMark = otherMarkGroups = false; }
+  void forget() {
+    separatorIsOtherMark = false;
+    grouped.clear();
+  }
 
   // Makes one change of the text as typing; false, and forgotten, when the text did not
   // stay as typed (a change handler of the window put another text in its place).
@@ -63,12 +68,12 @@ class TypedMarks : public QObject {
   int replaced_ = 0;  // changes of the text that were not typed
 };
 
-// Exactly three digits after the separator, and the caret at the end behind them.
-bool groupBeforeCaret(const QLineEdit& edit) {
+// Exactly three digits from `from` to the end of the text, and the caret behind them: a
+// mark typed now closes a group.
+bool groupBeforeCaret(const QLineEdit& edit, qsizetype from) {
   const QString text = edit.text();
-  const auto at = text.indexOf(separatorChar());
-  return at >= 0 && text.size() - at - 1 == 3 && edit.cursorPosition() == text.size() &&
-         std::all_of(text.begin() + at + 1, text.end(), isAsciiDigit);
+  return text.size() - from == 3 && edit.cursorPosition() == text.size() &&
+         std::all_of(text.begin() + from, text.end(), isAsciiDigit);
 }
 
 // Removes the separator, the caret staying at the end.
@@ -80,11 +85,18 @@ void removeSeparator(QLineEdit& edit) {
 
 void typeDecimalMark(QLineEdit& edit, TypedMarks& marks, QChar mark, const std::function<bool(QChar)>& passes) {
   const bool otherMark = mark != separatorChar();
-  if (otherMark && marks.otherMarkGroups) return;  // one more grouping mark: it types nothing
-  if (marks.separatorIsOtherMark && groupBeforeCaret(edit)) {
+  // Grouping holds while the text still holds all that was typed up to its last mark.
+  if (!edit.text().startsWith(marks.grouped)) marks.grouped.clear();
+  if (otherMark && !marks.grouped.isEmpty()) {
+    // One more grouping mark types nothing; it counts only after a group of three digits.
+    if (groupBeforeCaret(edit, marks.grouped.size())) marks.grouped = edit.text();
+    return;
+  }
+  const auto separatorAt = edit.text().indexOf(separatorChar());
+  if (marks.separatorIsOtherMark && separatorAt >= 0 && groupBeforeCaret(edit, separatorAt + 1)) {
     if (!marks.type([&] { removeSeparator(edit); })) return;
     if (otherMark) {
-      marks.otherMarkGroups = true;
+      marks.grouped = edit.text();
       return;
     }
   }

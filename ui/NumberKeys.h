@@ -8,8 +8,9 @@
 // exactly three digits follow it, up to the caret at the end of the text: the separator
 // goes. The locale's own mark is then the separator ("12,345.6" in a point locale and
 // "12.345,6" in a comma locale give 12345.6); the other mark again is a grouping mark
-// too, and so is every later one ("1,234,567.8" gives 1234567.8). Any other second mark
-// is refused, as a second separator always is ("1,,5" and "0,5," keep their separator).
+// too, and so is every later one that follows a group of three digits ("1,234,567.8"
+// gives 1234567.8). Any other second mark is refused, as a second separator always is
+// ("1,,5" and "0,5," keep their separator, "1,234,56,7" gives 1234567).
 //
 // The rule looks only at the text being typed now. What it remembers of the typing is
 // forgotten whenever the text is replaced rather than typed: a key typed over a

@@ -228,10 +228,12 @@ class TestNumberKeys : public test::WindowTest {
     everyEdit("mark after two digits", {"t:12,34,5"}, "12.345");
     everyEdit("mark after four digits", {"t:1,2345,6"}, "1.23456");
     everyEdit("own mark after two digits", {"t:1,23.4"}, "1.234");
+    everyEdit("grouping mark after two digits", {"t:1,234,56,7"}, "1234567");
     everyEdit("mark before the end of the text", {"t:1,234", "left", "t:,", "end", "t:5"}, "1.2345");
     // The separator is deleted with its memory: a pasted one is no grouping mark.
     everyEdit("pasted after a deleted mark", {"t:1,", "bs", "p:.", "t:5,"}, "1.5");
     everyEdit("a deleted digit keeps the typing", {"t:1,235", "bs", "t:4,567"}, "1234567");
+    everyEdit("a deleted group ends the grouping", {"t:1,234,", "bs", "bs", "bs", "t:,5"}, "1.5");
     // A new entry starts afresh: a text typed over a selection, a paste, a text set by
     // the window, the end of the edit, an emptied text.
     everyEdit("typed over all of it", {"t:1,234,567", "all", "t:2,5"}, "2.5");
