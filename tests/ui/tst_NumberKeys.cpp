@@ -139,6 +139,8 @@ class VolumeCell : public CellEdit {
     frame_.show();
     if (QTest::qWaitForWindowExposed(&frame_)) start();
   }
+  // An open editor hands its text over as the frame hides: while the frame is whole.
+  ~VolumeCell() override { frame_.hide(); }
 
  private:
   QLineEdit* open() override {
