@@ -1,7 +1,6 @@
 #include "app/Wformulas.h"
 
 #include <QHeaderView>
-#include <algorithm>
 #include <QKeyEvent>
 #include <QProxyStyle>
 #include <QScopedValueRollback>
@@ -22,6 +21,7 @@
 #include "ui/KeyboardRules.h"
 #include "ui/LookupCombo.h"
 #include "ui/ModalResult.h"
+#include "ui/NumberKeys.h"
 #include "ui/TableModel.h"
 #include "ui/WindowPlacement.h"
 #include "ui_Wformulas.h"
@@ -44,17 +44,14 @@ class QuickTipStyle : public QProxyStyle {
   }
 };
 
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-QChar separator() { return QLatin1Char(decimalSeparator()); }
-
 // A constant as the formula language writes it: an optional leading "-", digits and at
 // most one decimal separator, and a number at that.
 bool isPlainNumber(const QString& text) {
   for (int i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
-    if (!isAsciiDigit(c) && c != separator() && !(c == QLatin1Char('-') && i == 0)) return false;
+    if (!isAsciiDigit(c) && c != separatorChar() && !(c == QLatin1Char('-') && i == 0)) return false;
   }
-  return text.count(separator()) <= 1 && tryParseNumber(text.toStdString()).has_value();
+  return text.count(separatorChar()) <= 1 && tryParseNumber(text.toStdString()).has_value();
 }
 
 std::vector<std::pair<qint64, QString>> comboEntries(const std::vector<TListEntry>& rows) {
@@ -372,20 +369,13 @@ void TFormulaWindow::btn_bracketsClick() {
 
 // ---- constants
 
-bool TFormulaWindow::ConstValueKeyPress(QChar key) const {
-  const QLineEdit* edit = ui->ConstValue;
-  if (key == QChar(8) || isAsciiDigit(key)) return true;
-  if (key == separator()) return !edit->text().contains(separator());
-  if (key == QLatin1Char('-'))
-    return !edit->text().contains(key) && edit->cursorPosition() == 0 && !edit->hasSelectedText();
-  return false;
-}
+bool TFormulaWindow::ConstValueKeyPress(QChar key) const { return numberKeyPasses(*ui->ConstValue, key, true); }
 
 void TFormulaWindow::ConstValueChange(const QString& text) {
   if (text.isEmpty()) return;
   if (text.size() == 1) {
     const QChar c = text.front();
-    if (c == QLatin1Char('-') || c == separator() || isAsciiDigit(c))
+    if (c == QLatin1Char('-') || c == separatorChar() || isAsciiDigit(c))
       LastConstValue = text;
     else
       ui->ConstValue->clear();
@@ -488,16 +478,13 @@ void TFormulaWindow::FillUpSums(Database& db) {
 
 bool TFormulaWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched != ui->ConstValue || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
-  const auto* key = static_cast<QKeyEvent*>(event);
-  const QString text = key->text();
-  // Shortcuts (copy, paste, undo) and keys that type nothing pass; pasted text meets the
-  // change filters.
-  if ((key->modifiers() & Qt::ControlModifier) || text.isEmpty()) return false;
-  const QChar first = text.front();
-  if (first != QChar(8) && (first.unicode() < 0x20 || first.unicode() == 0x7f)) return false;
-  bool drop = false;
-  guarded([&] { drop = !std::all_of(text.begin(), text.end(), [this](QChar c) { return ConstValueKeyPress(c); }); });
-  return drop || QWidget::eventFilter(watched, event);
+  // Pasted text meets the change filter.
+  bool used = false;
+  guarded([&] {
+    used = filterNumberKey(*ui->ConstValue, *static_cast<QKeyEvent*>(event),
+                           [this](QChar c) { return ConstValueKeyPress(c); });
+  });
+  return used || QWidget::eventFilter(watched, event);
 }
 
 }  // namespace orv

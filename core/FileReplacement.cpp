@@ -32,6 +32,12 @@ std::optional<std::string> linkTarget(const std::string& path) {
 
 }  // namespace
 
+std::string writeFailureReason(const std::error_code& code, const std::string& fileName) {
+  if (code == std::errc::no_such_file_or_directory)
+    return "the folder \"" + fs::path(fileName).parent_path().string() + "\" does not exist";
+  return code.message();
+}
+
 FileReplacement::FileReplacement(const std::string& target) {
   const std::optional<std::string> file = linkTarget(target);
   if (!file) failWith(ELOOP);
@@ -39,9 +45,13 @@ FileReplacement::FileReplacement(const std::string& target) {
   struct stat old {};
   const bool exists = ::stat(target_.c_str(), &old) == 0;
   if (exists && S_ISDIR(old.st_mode)) failWith(EISDIR);
-  // A name of its own, so that no file already there is ever taken for a leftover.
+  // The new file lives in the target's folder, so the rename stays atomic. Its name is
+  // short whatever the target's: every name the folder takes, up to the last byte it
+  // allows, can be replaced. It is of this process and created exclusively, so that no
+  // other writer and no file already there is ever taken for it.
+  const fs::path folder = fs::path(target_).parent_path();
   for (int n = 0; fd_ < 0; ++n) {
-    temp_ = target_ + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+    temp_ = (folder / (".orvalstrand-" + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp")).string();
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd_ < 0 && (errno != EEXIST || n == 99)) failWith(errno);
   }

@@ -3,9 +3,11 @@
 // target, which takes the target's place by a rename once it is complete and on disk;
 // until then the target stays as it was, and a replacement dropped before commit() is
 // removed. A symbolic link stays a link: the file it ends at is replaced. The new file
-// gets the mode the target has (a new target the default mode).
+// gets the mode the target has (a new target the default mode), and a short name of its
+// own, so that a target whose name is as long as the folder allows can be replaced too.
 
 #include <string>
+#include <system_error>
 
 namespace orv {
 
@@ -33,5 +35,9 @@ class FileReplacement {
   int fd_ = -1;
   bool committed_ = false;
 };
+
+// Why `fileName` could not be written, in words for the user: the folder that does not
+// exist, or the system's own reason ("Permission denied", "No space left on device").
+std::string writeFailureReason(const std::error_code& code, const std::string& fileName);
 
 }  // namespace orv

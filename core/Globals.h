@@ -20,8 +20,9 @@ class TGlobals {
   // cannot be read.
   void ReadIni();
   // Writes both keys, keeping everything else in the file; creates the folder.
-  // Throws IoError "Could not create directory "<folder>"", and the read error above,
-  // in which case the file stays as it is.
+  // Throws IoError "Could not create directory "<folder>"", the read error above, or
+  // "Could not write the settings file "<path>"" with the system's reason on the next
+  // line; in each case the file stays as it is.
   void WriteIni() const;
 
   // The three lookups run on the connection the caller hands down.

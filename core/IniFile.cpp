@@ -107,14 +107,14 @@ std::optional<std::string> readWhole(const std::string& path) {
   return text;
 }
 
-bool writeAll(int fd, std::string_view text) {
+// Throws std::system_error with the system's reason.
+void writeAll(int fd, std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = ::write(fd, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) throw std::system_error(n < 0 ? errno : EIO, std::generic_category());
     text.remove_prefix(static_cast<size_t>(n));
   }
-  return true;
 }
 
 }  // namespace
@@ -189,13 +189,12 @@ void IniFile::save() const {
     text += line;
     text += '\n';
   }
-  const IoError failed("Could not write the settings file \"" + path_ + "\"");
   try {
     FileReplacement replacement(path_);
-    if (!writeAll(replacement.descriptor(), text)) throw failed;
+    writeAll(replacement.descriptor(), text);
     replacement.commit();
-  } catch (const std::system_error&) {
-    throw failed;
+  } catch (const std::system_error& e) {
+    throw IoError("Could not write the settings file \"" + path_ + "\"\n" + writeFailureReason(e.code(), path_));
   }
 }
 

@@ -23,7 +23,8 @@ class IniFile {
 
   // Writes the document atomically (a temporary file, then a rename), creating the
   // folder with its parents. A symbolic link stays: its target gets the new text. The
-  // file keeps its mode. Throws IoError when the folder or file cannot be written.
+  // file keeps its mode. Throws IoError when the folder or file cannot be written; the
+  // file's message gives the system's reason on its second line.
   void save() const;
 
   const std::string& path() const { return path_; }

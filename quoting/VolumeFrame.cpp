@@ -368,11 +368,12 @@ bool TFrmVolume::eventFilter(QObject* watched, QEvent* event) {
     const bool scenarioEdit = edit && (edit == ui->ed_VolumeName || edit == ui->ed_GenVolume);
     if (event->type() == QEvent::KeyPress) {
       const auto& key = *static_cast<QKeyEvent*>(event);
+      // The number keys see Return too: it ends the number typed.
+      if (edit == ui->ed_GenVolume)
+        used = filterNumberKey(*edit, key, [this](QChar c) { return ed_GenVolumeKeyPress(c); });
       if (scenarioEdit && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
         storeScenario();
         used = true;
-      } else if (edit == ui->ed_GenVolume) {
-        used = filterNumberKey(*edit, key, [this](QChar c) { return ed_GenVolumeKeyPress(c); });
       } else if (edit && edit == cellEditor_) {
         used = filterNumberKey(*edit, key, [this, edit](QChar c) { return InternalKeyPress(*edit, c); });
       }

@@ -97,9 +97,12 @@ void TQuoteCopy::btn_copyClick() {
                         DialogIcon::Information);
       done(mrOK);
       return;
-    case QuoteCopyResult::Status::NoQuote:
-      notCopied(sameModel ? kQuoteNotCopied : QStringLiteral("Model could not be copied."));
+    case QuoteCopyResult::Status::NoQuote: {
+      QString text = sameModel ? kQuoteNotCopied : QStringLiteral("Model could not be copied.");
+      if (!copied.reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(copied.reason);
+      notCopied(text);
       return;
+    }
     case QuoteCopyResult::Status::NoModel:
       notCopied(kQuoteNotCopied);
       return;

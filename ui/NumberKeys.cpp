@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <algorithm>
 
 #include "core/NumberText.h"
 
@@ -10,57 +11,97 @@ namespace {
 
 bool isDecimalMark(QChar c) { return c == QLatin1Char('.') || c == QLatin1Char(','); }
 
-// Set on an edit while the separator in its text was typed as the other decimal mark.
-constexpr char kTypedAsOtherMark[] = "orvSeparatorTypedAsOtherMark";
-// Set on an edit once the other decimal mark has shown itself a grouping mark by coming
-// twice ("1,234,567" in a point locale); forgotten when the text is emptied.
-constexpr char kOtherMarkGroups[] = "orvOtherMarkGroups";
-constexpr char kMarkWatched[] = "orvSeparatorMarkWatched";
+constexpr char kTypedMarksName[] = "orvTypedMarks";
 
-bool separatorTypedAsOtherMark(const QLineEdit& edit) {
-  return edit.property(kTypedAsOtherMark).toBool() && edit.text().contains(separatorChar());
+// What typing into one edit remembers of the text being typed now. Every change that
+// typing makes goes through type(); any other change of the text forgets.
+class TypedMarks : public QObject {
+ public:
+  // The separator in the text was typed as the other decimal mark.
+  bool separatorIsOtherMark = false;
+  // Once the other decimal mark has shown itself a grouping mark: the text up to the
+  // place of the last one, as it stood then. Empty while it has not.
+  QString grouped;
+
+  static TypedMarks* find(QLineEdit& edit) {
+    QObject* marks = edit.findChild<QObject*>(QLatin1String(kTypedMarksName), Qt::FindDirectChildrenOnly);
+    return static_cast<TypedMarks*>(marks);
+  }
+  static TypedMarks& of(QLineEdit& edit) {
+    TypedMarks* marks = find(edit);
+    return marks ? *marks : *new TypedMarks(edit);
+  }
+
+  void forget() {
+    separatorIsOtherMark = false;
+    grouped.clear();
+  }
+
+  // Makes one change of the text as typing; false, and forgotten, when the text did not
+  // stay as typed (a change handler of the window put another text in its place).
+  template <class Change>
+  bool type(Change&& change) {
+    const int replaced = replaced_;
+    typing_ = true;
+    change();
+    typing_ = false;
+    return replaced_ == replaced;
+  }
+
+ private:
+  explicit TypedMarks(QLineEdit& edit) : QObject(&edit) {
+    setObjectName(QLatin1String(kTypedMarksName));
+    connect(&edit, &QLineEdit::textChanged, this, [this](const QString& text) {
+      if (typing_) {
+        typing_ = false;  // the one change typed now
+      } else {
+        forget();
+        ++replaced_;
+      }
+      if (text.isEmpty()) forget();
+      else if (!text.contains(separatorChar())) separatorIsOtherMark = false;
+    });
+    connect(&edit, &QLineEdit::editingFinished, this, &TypedMarks::forget);
+  }
+
+  bool typing_ = false;
+  int replaced_ = 0;  // changes of the text that were not typed
+};
+
+// Exactly three digits from `from` to the end of the text, and the caret behind them: a
+// mark typed now closes a group.
+bool groupBeforeCaret(const QLineEdit& edit, qsizetype from) {
+  const QString text = edit.text();
+  return text.size() - from == 3 && edit.cursorPosition() == text.size() &&
+         std::all_of(text.begin() + from, text.end(), isAsciiDigit);
 }
 
-// Remembers how the separator about to be typed was typed; forgotten as soon as the text
-// holds no separator, so a separator pasted later is not taken for a typed one.
-void rememberMark(QLineEdit& edit, bool otherMark) {
-  edit.setProperty(kTypedAsOtherMark, otherMark);
-  if (edit.property(kMarkWatched).toBool()) return;
-  edit.setProperty(kMarkWatched, true);
-  QObject::connect(&edit, &QLineEdit::textChanged, &edit, [e = &edit](const QString& text) {
-    if (!text.contains(separatorChar())) e->setProperty(kTypedAsOtherMark, false);
-    if (text.isEmpty()) e->setProperty(kOtherMarkGroups, false);
-  });
-}
-
-// Removes the separator from the text, keeping the caret where it stands among the rest.
+// Removes the separator, the caret staying at the end.
 void removeSeparator(QLineEdit& edit) {
-  const int at = int(edit.text().indexOf(separatorChar()));
-  const int caret = edit.cursorPosition();
-  edit.setSelection(at, 1);
+  edit.setSelection(int(edit.text().indexOf(separatorChar())), 1);
   edit.del();
-  edit.setCursorPosition(caret > at ? caret - 1 : caret);
+  edit.end(false);
 }
 
-// A decimal mark typed into `edit`. A mark typed after a separator that was typed as the
-// other mark shows that one to have been a grouping mark: it goes. The locale's own mark
-// is then the separator ("12,345.6" in a point locale); the other mark again is one more
-// grouping mark, dropped like every later one ("1,234,567").
-bool typeDecimalMark(QLineEdit& edit, QChar mark, const std::function<bool(QChar)>& passes) {
+void typeDecimalMark(QLineEdit& edit, TypedMarks& marks, QChar mark, const std::function<bool(QChar)>& passes) {
   const bool otherMark = mark != separatorChar();
-  if (otherMark && edit.property(kOtherMarkGroups).toBool()) return true;
-  if (!edit.hasSelectedText() && separatorTypedAsOtherMark(edit)) {
-    removeSeparator(edit);
+  // Grouping holds while the text still holds all that was typed up to its last mark.
+  if (!edit.text().startsWith(marks.grouped)) marks.grouped.clear();
+  if (otherMark && !marks.grouped.isEmpty()) {
+    // One more grouping mark types nothing; it counts only after a group of three digits.
+    if (groupBeforeCaret(edit, marks.grouped.size())) marks.grouped = edit.text();
+    return;
+  }
+  const auto separatorAt = edit.text().indexOf(separatorChar());
+  if (marks.separatorIsOtherMark && separatorAt >= 0 && groupBeforeCaret(edit, separatorAt + 1)) {
+    if (!marks.type([&] { removeSeparator(edit); })) return;
     if (otherMark) {
-      edit.setProperty(kOtherMarkGroups, true);
-      return true;
+      marks.grouped = edit.text();
+      return;
     }
   }
-  if (!passes(separatorChar())) return true;
-  rememberMark(edit, otherMark);
-  if (!otherMark) return false;  // the edit types it
-  edit.insert(QString(separatorChar()));
-  return true;
+  if (!passes(separatorChar())) return;  // a second separator
+  if (marks.type([&] { edit.insert(QString(separatorChar())); })) marks.separatorIsOtherMark = otherMark;
 }
 
 }  // namespace
@@ -79,15 +120,37 @@ bool numberKeyPasses(const QLineEdit& edit, QChar key, bool minusAllowed) {
 }
 
 bool filterNumberKey(QLineEdit& edit, const QKeyEvent& event, const std::function<bool(QChar)>& passes) {
-  if (event.modifiers() & Qt::ControlModifier) return false;  // shortcuts (copy, paste, undo)
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
+    if (TypedMarks* marks = TypedMarks::find(edit)) marks->forget();  // the edit ends
+    return false;
+  }
+  if (!edit.isEnabled() || edit.isReadOnly()) return false;  // the edit takes no typing
+  // Shortcuts (copy, paste, undo) and deletions with a modifier (a word, a cut) are the
+  // edit's own; a change they make is no typing.
+  const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+  const bool deletion = event.key() == Qt::Key_Backspace || event.key() == Qt::Key_Delete;
+  if ((modifiers & Qt::ControlModifier) || (deletion && modifiers)) return false;
   const QString text = event.text();
-  if (text.isEmpty()) return false;  // caret and deletion keys type nothing
-  const QChar first = text.front();
-  if (first != QChar(8) && (first.unicode() < 0x20 || first.unicode() == 0x7f)) return false;  // Tab, Enter, ...
-  if (text.size() == 1 && isDecimalMark(first)) return typeDecimalMark(edit, first, passes);
-  for (QChar c : text)
-    if (!passes(c)) return true;
-  return false;
+  if (!deletion) {
+    if (text.isEmpty()) return false;  // caret keys type nothing
+    const QChar first = text.front();
+    if (first.unicode() < 0x20 || first.unicode() == 0x7f) return false;  // Tab, Esc, ...
+  }
+
+  TypedMarks& marks = TypedMarks::of(edit);
+  if (edit.hasSelectedText()) marks.forget();  // typed over a selection: a new entry
+  if (deletion) {
+    marks.type([&] {
+      if (event.key() == Qt::Key_Backspace) edit.backspace();
+      else edit.del();
+    });
+  } else {
+    for (QChar c : text) {
+      if (isDecimalMark(c)) typeDecimalMark(edit, marks, c, passes);
+      else if (passes(c)) marks.type([&] { edit.insert(QString(c)); });
+    }
+  }
+  return true;
 }
 
 }  // namespace orv

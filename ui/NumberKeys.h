@@ -2,11 +2,21 @@
 // The keys a number edit takes. A number edit lets through backspace, the digits, the
 // locale's decimal separator once and, where allowed, a minus sign as first character;
 // either decimal mark types the separator, so the keypad's mark works in every locale.
-// A grouped number typed key by key keeps its value: when a second mark follows a
-// separator that was typed as the other mark, that one was a grouping mark and is
-// removed. The locale's own mark is then the separator ("12,345.6" in a point locale and
+//
+// A grouped number typed key by key keeps its value. A second mark shows the separator
+// to have been a grouping mark when that separator was typed as the other mark and
+// exactly three digits follow it, up to the caret at the end of the text: the separator
+// goes. The locale's own mark is then the separator ("12,345.6" in a point locale and
 // "12.345,6" in a comma locale give 12345.6); the other mark again is a grouping mark
-// too, and so is every later one ("1,234,567.8" gives 1234567.8).
+// too, and so is every later one that follows a group of three digits ("1,234,567.8"
+// gives 1234567.8). Any other second mark is refused, as a second separator always is
+// ("1,,5" and "0,5," keep their separator, "1,234,56,7" gives 1234567).
+//
+// The rule looks only at the text being typed now. What it remembers of the typing is
+// forgotten whenever the text is replaced rather than typed: a key typed over a
+// selection, a change made otherwise than by a typed key (a paste, a cut, an undo, a
+// text set by the window), the end of the edit (Return, Enter, the focus leaving), and
+// an emptied text.
 
 #include <QChar>
 #include <functional>
@@ -23,11 +33,10 @@ QChar separatorChar();
 // Whether `key` may be typed into `edit` under the rule above.
 bool numberKeyPasses(const QLineEdit& edit, QChar key, bool minusAllowed);
 
-// Applies `passes` (a rule for one typed character) to a key press on `edit`: caret,
-// deletion, shortcut and control keys go on as usual, and a decimal mark that is not the
-// separator types the separator when `passes` takes it; a grouping mark typed before is
-// removed first (above). The edit keeps how its separator was typed in a property. True
-// when the press is used up here (dropped, or typed as the separator).
+// Applies `passes` (a rule for one typed character) to a key press on `edit` under the
+// rules above, and types what passes: caret, shortcut and control keys go on as usual,
+// and a decimal mark that is not the separator types the separator when `passes` takes
+// it. True when the press is used up here (typed, deleted or dropped).
 bool filterNumberKey(QLineEdit& edit, const QKeyEvent& event, const std::function<bool(QChar)>& passes);
 
 }  // namespace orv

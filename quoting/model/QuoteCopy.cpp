@@ -143,30 +143,36 @@ std::int64_t insertQuote(Database& db, const Source& source, std::int64_t modelI
   return quoteId;
 }
 
+// Nothing to copy: no quote chosen, or one deleted since it was chosen.
+QuoteCopyResult noQuote(std::int64_t sourceQuoteId) {
+  if (sourceQuoteId < 1) return {Status::NoQuote, 0, 0, {}};
+  return {Status::NoQuote, 0, 0, "The quote no longer exists: it has been deleted, perhaps in another window."};
+}
+
 }  // namespace
 
 QuoteCopyResult CopyQuoteSameModel(Database& db, std::int64_t sourceQuoteId, const std::string& name,
                                    const std::string& description) {
   Transaction transaction(db);
   const auto source = readSource(db, sourceQuoteId);
-  if (!source) return {Status::NoQuote};
+  if (!source) return noQuote(sourceQuoteId);
   const std::int64_t modelId = source->header.integer("QS_Model");
   const std::int64_t quoteId = insertQuote(db, *source, modelId, name, description);
   transaction.commit();
-  return {Status::Copied, quoteId, modelId};
+  return {Status::Copied, quoteId, modelId, {}};
 }
 
 QuoteCopyResult CopyQuoteNewModel(Database& db, std::int64_t sourceQuoteId, const std::string& name,
                                   const std::string& description, const std::string& modelPrefix) {
   Transaction transaction(db);
   const auto source = readSource(db, sourceQuoteId);
-  if (!source) return {Status::NoQuote};
+  if (!source) return noQuote(sourceQuoteId);
   const auto model = readModel(db, source->header.integer("QS_Model"));
-  if (!model) return {Status::NoModel};
+  if (!model) return {Status::NoModel, 0, 0, {}};
   const std::int64_t modelId = insertModel(db, *model, modelPrefix);
   const std::int64_t quoteId = insertQuote(db, *source, modelId, name, description);
   transaction.commit();
-  return {Status::Copied, quoteId, modelId};
+  return {Status::Copied, quoteId, modelId, {}};
 }
 
 }  // namespace orv

@@ -24,6 +24,9 @@ struct QuoteCopyResult {
   Status status = Status::NoQuote;
   std::int64_t quoteId = 0;  // the new quote, when copied
   std::int64_t modelId = 0;  // its model: the source's own, or the new copy
+  // Why nothing was copied, for the user: set when the chosen quote no longer exists;
+  // empty when no quote was chosen (ids start at 1).
+  std::string reason;
 };
 
 // The new quote keeps the source's model, date, package, currency and locked flag, and

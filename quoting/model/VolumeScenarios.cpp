@@ -23,6 +23,21 @@ void requireStored(std::int64_t volumeId) {
                 "again to see its scenarios.");
 }
 
+// A package or quote chosen in a window may have been deleted in another one since:
+// a row written for it would belong to nothing.
+void requirePackage(Database& db, std::int64_t packageId) {
+  if (!db.queryOne("SELECT 1 FROM Package WHERE Pack_ID=:Package", {{":Package", packageId}}))
+    throw DbError("The package no longer exists: it has been deleted, perhaps in another window.");
+}
+
+void requireQuotes(Database& db, const std::vector<std::int64_t>& quoteIds) {
+  Statement quote = db.prepare("SELECT 1 FROM QuoteSetup WHERE QS_ID=:Quote");
+  for (std::int64_t quoteId : quoteIds)
+    if (quote.bind(":Quote", quoteId).rows().empty())
+      throw DbError("A quote to be added no longer exists: it has been deleted, perhaps in another window. Choose "
+                    "the package again to see its quotes.");
+}
+
 // A scenario's tab may outlive its row (another window can delete it), so every write
 // for a scenario runs in one transaction that first makes sure the row is there.
 template <class Write>
@@ -122,10 +137,15 @@ bool VolumeScenarios::renumberScenarios(std::int64_t packageId) { return scenari
 
 std::int64_t VolumeScenarios::insertScenario(std::int64_t packageId, const std::string& name, double defaultVolume) {
   if (packageId < 0) throw std::invalid_argument("A scenario needs a package.");
-  return scenarioOrder(db_, packageId)
-      .append("INSERT INTO Volumes (VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) "
-              "VALUES (:Name, :Package, :Volume, :Order)",
-              {{":Name", name}, {":Package", packageId}, {":Volume", defaultVolume}});
+  Transaction t(db_);
+  requirePackage(db_, packageId);
+  const std::int64_t volumeId =
+      scenarioOrder(db_, packageId)
+          .append("INSERT INTO Volumes (VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) "
+                  "VALUES (:Name, :Package, :Volume, :Order)",
+                  {{":Name", name}, {":Package", packageId}, {":Volume", defaultVolume}});
+  t.commit();
+  return volumeId;
 }
 
 void VolumeScenarios::updateScenario(std::int64_t volumeId, const std::string& name, double defaultVolume) {
@@ -162,6 +182,7 @@ void VolumeScenarios::addQuote(std::int64_t volumeId, std::int64_t quoteId, doub
 
 void VolumeScenarios::addQuotes(std::int64_t volumeId, const std::vector<std::int64_t>& quoteIds, double volume) {
   writeScenario(db_, volumeId, [&] {
+    requireQuotes(db_, quoteIds);
     OrderedRows rows = quoteOrder(db_, volumeId);
     for (std::int64_t quoteId : quoteIds)
       rows.append(kInsertQuote, {{":Volume", volumeId}, {":SetupID", quoteId}, {":QuoteVolume", volume}});

@@ -7,7 +7,8 @@
 // transaction over core/OrderedRows, and nothing is ever written for VolumeID -1, the
 // id of a scenario that has no row. Each write for a scenario checks in its transaction
 // that the scenario's row is still there (another window may have deleted it): one that
-// is gone, or a write that changes no row it names, is a DbError and writes nothing.
+// is gone, or a write that changes no row it names, is a DbError and writes nothing. So
+// is a new scenario for a package that is gone, and an add of a quote that is gone.
 
 #include <cstdint>
 #include <optional>

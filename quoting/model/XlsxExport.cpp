@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 #include <string_view>
 #include <system_error>
@@ -30,13 +29,6 @@ using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
   throw IoError("Could not write the file \"" + fileName + "\": " + reason);
-}
-
-// The system's reason, in words that fit a file about to be written.
-std::string reasonOf(const std::error_code& code, const std::string& fileName) {
-  if (code == std::errc::no_such_file_or_directory)
-    return "the folder \"" + std::filesystem::path(fileName).parent_path().string() + "\" does not exist";
-  return code.message();
 }
 
 // The results of workbook_close that come from a failed system call, whose errno
@@ -222,7 +214,7 @@ void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
     Writer(sheet, file.path(), fileName).run();
     file.commit();
   } catch (const std::system_error& e) {
-    fail(fileName, reasonOf(e.code(), fileName));
+    fail(fileName, writeFailureReason(e.code(), fileName));
   }
 }
 

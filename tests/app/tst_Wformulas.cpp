@@ -316,6 +316,8 @@ class TestFormulaWindow : public test::WindowTest {
     test::bothLocales("a minus after a digit is dropped", QString("1-"), QString("1"), QString("1"));
     test::bothLocales("a second separator is dropped", QString("1.2.3"), QString("1.23"), QString("1.23"));
     test::bothLocales("letters are dropped", QString("4a"), QString("4"), QString("4"));
+    // Typed with the other mark ("1.5" in a comma locale): the number, not ten times it.
+    test::bothLocales("the other mark types the separator", QString("1,5"), QString("1.5"), QString("1.5"));
     test::bothLocales("empty: nothing", QString(""), QString(""), QString(""));
   }
   void constants() {
@@ -329,7 +331,7 @@ class TestFormulaWindow : public test::WindowTest {
     e.open("Machining", "Material");
     e.memo->setPlainText("ab");
     e.select(1, 1);
-    QTest::keyClicks(e.constant, QString::fromStdString(test::inLocale(typed, separator)));
+    QTest::keyClicks(e.constant, test::typedInLocale(typed, separator));
     QCOMPARE(e.constant->text(), QString::fromStdString(test::inLocale(shown, separator)));
     e.button("AddConstValue")->click();
     // The text replaces the selection; an empty constant leaves the selection alone.

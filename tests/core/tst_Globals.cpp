@@ -3,6 +3,7 @@
 #include <QtTest>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include "core/Errors.h"
 #include "core/Globals.h"
 #include "core/IniFile.h"
+#include "tests/fixtures/FileSizeLimit.h"
 #include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
@@ -192,6 +194,55 @@ class TestGlobals : public QObject {
     }
     QCOMPARE(describe(ini), before);
     QVERIFY(!hasTemporaryFile(env.configDir()));
+  }
+
+  // A settings file that cannot be written says why, in the system's words, on the line
+  // after the file's name; the file stays as it was and nothing is left beside it.
+  void writeFailureGivesTheReason_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("write cut short") << "cut short" << "File too large";
+    QTest::newRow("folder without write permission") << "locked folder" << "Permission denied";
+  }
+  void writeFailureGivesTheReason() {
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    if (kind == "locked folder" && ::geteuid() == 0) QSKIP("root writes anywhere");
+    test::TestEnvironment env(false);
+    const std::string ini = GlobalSettings.iniPath();
+    writeFile(ini, "[Other]\nx=1\n");
+    const std::string before = describe(ini);
+    namespace fs = std::filesystem;
+    if (kind == "locked folder") fs::permissions(env.configDir(), fs::perms::owner_read | fs::perms::owner_exec);
+    std::string message;
+    try {
+      std::optional<test::FileSizeLimit> limit;
+      if (kind == "cut short") limit.emplace(16);
+      GlobalSettings.DataBaseDir = "/a/path/longer/than/the/limit.db";
+      GlobalSettings.WriteIni();
+    } catch (const IoError& e) {
+      message = e.what();
+    }
+    fs::permissions(env.configDir(), fs::perms::owner_all);
+    QCOMPARE(QString::fromStdString(message),
+             QString::fromStdString("Could not write the settings file \"" + ini + "\"\n") + reason);
+    QCOMPARE(describe(ini), before);
+    QVERIFY(!hasTemporaryFile(env.configDir()));
+  }
+
+  // The file written beside the settings file has a short name of its own: a settings
+  // file whose name is as long as a name may be is written too.
+  void longestNameIsWritten() {
+    test::TestEnvironment env(false);
+    IniFile ini(env.path(std::string(251, 'n') + ".ini"));
+    ini.writeString("Locations", "QuoteDir", "/q");
+    try {
+      ini.save();
+    } catch (const IoError& e) {
+      QFAIL(e.what());
+    }
+    QCOMPARE(readFile(ini.path()), std::string("[Locations]\nQuoteDir=/q\n"));
+    QVERIFY(!hasTemporaryFile(env.path("")));
   }
 
   // A write goes to the file a symbolic link points to and keeps the file's mode.

@@ -483,6 +483,29 @@ class TestVolumeFrame : public test::WindowTest {
     QVERIFY(f.captions.calls.isEmpty());
   }
 
+  // Another window deleted a quote of "Quotes in Package:" after this frame listed it:
+  // adding it, alone or with the others, shows the error and writes nothing.
+  void addingADeletedQuoteShowsTheError_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("add") << "add";
+    QTest::newRow("add all") << "add all";
+  }
+  void addingADeletedQuoteShowsTheError() {
+    QFETCH(QString, action);
+    seed({1, 2});
+    Frame f;
+    QCOMPARE(f.listed(), (QStringList{"C : about C", "D : about D", "E : about E"}));
+    sql("DELETE FROM QuoteSetup WHERE QS_ID=3");
+    if (action == "add") f.list->setCurrentRow(0);
+    f.tool(action == "add" ? "btn_Add" : "btn_AddAll")->click();
+    const auto errors = dialogs().of("message");
+    QCOMPARE(errors.size(), size_t(1));
+    QCOMPARE(errors[0].caption, QString("Error"));
+    QCOMPARE(errors[0].text, QString("A quote to be added no longer exists: it has been deleted, perhaps in another "
+                                     "window. Choose the package again to see its quotes."));
+    QCOMPARE(stored(), (QStringList{"1:0:10.0", "2:1:20.0"}));
+  }
+
   void positionChangesRetitleWithTheStoredName() {
     seed({});
     Frame f(7, 0);

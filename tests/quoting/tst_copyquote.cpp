@@ -170,8 +170,12 @@ class TestCopyQuote : public test::WindowTest {
     QTest::newRow("same model, nothing clicked") << true << "" << "Quote Not Copied" << notCopied << "";
     QTest::newRow("new model, nothing clicked") << false << "" << "Quote Not Copied" << "Model could not be copied."
                                                 << "";
+    // Deleted in another window after it was clicked here: the message says so.
+    const QString gone = "\nThe quote no longer exists: it has been deleted, perhaps in another window.";
     QTest::newRow("header gone") << true << "DELETE FROM QuoteSetup WHERE QS_Name='Alpha'" << "Quote Not Copied"
-                                 << notCopied << "";
+                                 << notCopied + gone << "";
+    QTest::newRow("new model, header gone") << false << "DELETE FROM QuoteSetup WHERE QS_Name='Alpha'"
+                                            << "Quote Not Copied" << "Model could not be copied." + gone << "";
     QTest::newRow("model gone") << false << "DELETE FROM QuoteModel" << "Quote Not Copied" << notCopied << "";
     QTest::newRow("write fails on the last line")
         << false

@@ -231,6 +231,22 @@ class TestSetupVolumes : public test::WindowTest {
     QCOMPARE(storedOrders(), (QStringList{"Low:0", "Mid:1", "High:2", "New Volume3:3"}));
   }
 
+  // Another window deleted the package after it was chosen here: "Add Volume" shows the
+  // error and writes no scenario for it.
+  void addingToADeletedPackageShowsTheError() {
+    seed();
+    Window win;
+    win.pick("Empty : None");
+    sql("DELETE FROM Package WHERE Pack_ID=3");
+    win.add->click();
+    const auto errors = dialogs().of("message");
+    QCOMPARE(errors.size(), size_t(1));
+    QCOMPARE(errors[0].caption, QString("Error"));
+    QCOMPARE(errors[0].text, QString("The package no longer exists: it has been deleted, perhaps in another window."));
+    QCOMPARE(win.w.GetTabFrame(0)->GetVolID(), qint64(-1));
+    QVERIFY(storedOrders(3).isEmpty());
+  }
+
   // With no tab there is nothing to delete: the button is off and the handler does nothing.
   void aPackageWithoutScenarios() {
     seed();

@@ -226,24 +226,29 @@ class TestQuoteCopy : public QObject {
     QTest::addColumn<bool>("sameModel");
     QTest::addColumn<QString>("remove");  // what is gone before the copy
     QTest::addColumn<int>("status");
-    QTest::newRow("same model, no quote chosen") << true << "" << int(Status::NoQuote);
-    QTest::newRow("new model, no quote chosen") << false << "" << int(Status::NoQuote);
+    QTest::addColumn<QString>("reason");
+    const QString gone = "The quote no longer exists: it has been deleted, perhaps in another window.";
+    QTest::newRow("same model, no quote chosen") << true << "" << int(Status::NoQuote) << "";
+    QTest::newRow("new model, no quote chosen") << false << "" << int(Status::NoQuote) << "";
     QTest::newRow("same model, header deleted") << true << "DELETE FROM QuoteSetup WHERE QS_Name='Source'"
-                                                << int(Status::NoQuote);
+                                                << int(Status::NoQuote) << gone;
     QTest::newRow("new model, header deleted") << false << "DELETE FROM QuoteSetup WHERE QS_Name='Source'"
-                                               << int(Status::NoQuote);
+                                               << int(Status::NoQuote) << gone;
     QTest::newRow("new model, model deleted")
-        << false << "DELETE FROM QuoteModel WHERE ModelName='Pump' AND ModelVersion=3" << int(Status::NoModel);
+        << false << "DELETE FROM QuoteModel WHERE ModelName='Pump' AND ModelVersion=3" << int(Status::NoModel) << "";
   }
   void missingSourceWritesNothing() {
     QFETCH(bool, sameModel);
     QFETCH(QString, remove);
     QFETCH(int, status);
+    QFETCH(QString, reason);
     World w;
     if (remove.isEmpty()) w.quote = 0;
     else w.db.exec(remove.toStdString());
     const Counts before = counts(w.db);
-    QCOMPARE(int(w.copy(sameModel).status), status);
+    const QuoteCopyResult result = w.copy(sameModel);
+    QCOMPARE(int(result.status), status);
+    QCOMPARE(QString::fromStdString(result.reason), reason);
     QCOMPARE(growth(before, counts(w.db)), QStringList());
     QVERIFY(!w.db.inTransaction());
   }

@@ -289,6 +289,43 @@ class TestVolumeScenarios : public QObject {
     QVERIFY(!f.db.inTransaction());
   }
 
+  // Another window deleted the package, or a quote of the list, after this one read
+  // them: no scenario is added to the package, no quote to the scenario, and the error
+  // says what is gone.
+  void writesForADeletedPackageOrQuoteAreRefused_data() {
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("deleted");
+    QTest::newRow("new scenario, package gone") << "new scenario" << "DELETE FROM Package WHERE Pack_ID=1";
+    QTest::newRow("add, quote gone") << "add" << "DELETE FROM QuoteSetup WHERE QS_ID=13";
+    QTest::newRow("add all, the last quote gone") << "add all" << "DELETE FROM QuoteSetup WHERE QS_ID=15";
+  }
+  void writesForADeletedPackageOrQuoteAreRefused() {
+    QFETCH(QString, write);
+    QFETCH(QString, deleted);
+    Fixture f;
+    f.fill(1, {11, 12});
+    Database other(f.env.database());
+    other.exec(deleted.toStdString());
+
+    std::string message;
+    try {
+      if (write == "new scenario") f.s.insertScenario(1, "New Volume2", 0);
+      else if (write == "add") f.s.addQuote(1, 13, 1);
+      else f.s.addQuotes(1, {13, 14, 15}, 1);
+    } catch (const DbError& e) {
+      message = e.what();
+    }
+    QCOMPARE(QString::fromStdString(message),
+             write == "new scenario"
+                 ? QString("The package no longer exists: it has been deleted, perhaps in another window.")
+                 : QString("A quote to be added no longer exists: it has been deleted, perhaps in another window. "
+                           "Choose the package again to see its quotes."));
+    QCOMPARE(f.orders(1), (QStringList{"11:0", "12:1"}));
+    QCOMPARE(f.scenarioOrders(), (QStringList{"Base:0", "Other:1"}));
+    QCOMPARE(f.count("Volumes"), 2);
+    QVERIFY(!f.db.inTransaction());
+  }
+
   void quoteVolumeGoesToItsOrder() {
     Fixture f;
     f.fill(1, {11, 12});

@@ -4,14 +4,12 @@
 #include <QJsonObject>
 #include <QtTest>
 
-#include <csignal>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/DebugTrace.h"
@@ -23,6 +21,7 @@
 #include "quoting/model/QuoteSheet.h"
 #include "quoting/model/Worksheet.h"
 #include "quoting/model/XlsxExport.h"
+#include "tests/fixtures/FileSizeLimit.h"
 #include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/TestEnvironment.h"
 #include "tests/quoting/model/WorkedQuote.h"
@@ -80,29 +79,6 @@ Worksheet bulkySheet() {
   }
   return s;
 }
-
-// While it lives, no file of the process may grow beyond `bytes`: a write past that
-// fails with EFBIG, as one on a full disk fails with ENOSPC.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &saved_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved_{};
-  void (*previous_)(int) = nullptr;
-};
 
 }  // namespace
 
@@ -246,6 +222,32 @@ class TestXlsxExport : public QObject {
     s.setText(0, 0, "second");
     writeXlsx(s, file);
     QCOMPARE(cell(readBack(file), "A1")["value"].toString(), QString("second"));
+  }
+
+  // Every name the folder takes can be exported to, a new file or one replaced, up to
+  // the 255 bytes a name may have; nothing else is left in the folder.
+  void longestNames_data() {
+    QTest::addColumn<QString>("name");
+    QTest::newRow("255 bytes") << QString(250, 'q') + ".xlsx";
+    QTest::newRow("80 CJK characters, 245 bytes") << QString(80, QChar(0x8868)) + ".xlsx";
+  }
+  void longestNames() {
+    QFETCH(QString, name);
+    TestEnvironment env(false);
+    const std::string fileName = name.toStdString();
+    QVERIFY(fileName.size() >= 245 && fileName.size() <= 255);
+    const std::string file = env.path(fileName);
+    Worksheet s;
+    for (const char* text : {"new", "replaced"}) {
+      s.setText(0, 0, text);
+      try {
+        writeXlsx(s, file);
+      } catch (const IoError& e) {
+        QFAIL(e.what());
+      }
+      QCOMPARE(cell(readBack(file), "A1")["value"].toString(), QString(text));
+      QCOMPARE(namesIn(env.path("")), std::set<std::string>{fileName});
+    }
   }
 
   // A write that fails says which file and why, in the system's words; an existing file
