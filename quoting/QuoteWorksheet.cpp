@@ -40,6 +40,9 @@ void QuoteWorksheet::setUp(const WorksheetWidgets& widgets, const char* helpKeyw
   grid->setEditRule([this](int row, int column) { return QuoteGridSelectEditor(row, column); });
   grid->setEntryHandler([this](int row, int column, double value) { QuoteGridValidateEntry(row, column, value); });
   grid->setHintSource([this](int row, int column) { return ListMouseMove(row, column); });
+  // A changed value still in the cell editor is a change too: "Save & Close" takes it.
+  connect(grid, &WorksheetView::pendingEntryChanged, this,
+          [this](bool pending) { widgets_.btn_Save->setEnabled(pending || !Saved); });
 
   connect(widgets_.btn_Calculate, &QPushButton::clicked, this, [this] { btn_CalculateClick(); });
   connect(widgets_.btn_RefreshRates, &QPushButton::clicked, this, [this] { btn_RefreshRatesClick(); });

@@ -42,7 +42,7 @@ struct WorksheetWidgets {
   QPushButton* btn_hide = nullptr;
   QPushButton* btn_showhidden = nullptr;
   QPushButton* btn_Export = nullptr;
-  QPushButton* btn_Save = nullptr;  // enabled exactly while there are unsaved changes
+  QPushButton* btn_Save = nullptr;  // enabled exactly while there are unsaved changes, a changed value in the cell editor included
   QPushButton* btn_cancel = nullptr;
 };
 

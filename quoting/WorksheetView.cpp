@@ -45,14 +45,23 @@ QFont fontOf(const CellFormat& f) {
   return font;
 }
 
-// The value editor: the key filter, and a commit that hands a number to the window.
+// The value editor: the key filter, a commit that hands a number to the window, and the
+// news whether the text in it differs from the cell's.
 class ValueDelegate : public QStyledItemDelegate {
  public:
-  using QStyledItemDelegate::QStyledItemDelegate;
+  explicit ValueDelegate(WorksheetView* view) : QStyledItemDelegate(view), view_(view) {}
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor)) line->installEventFilter(const_cast<ValueDelegate*>(this));
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+      line->installEventFilter(const_cast<ValueDelegate*>(this));
+      const QString shown = index.data(Qt::EditRole).toString();
+      WorksheetView* view = view_;
+      connect(line, &QLineEdit::textChanged, view, [view, shown](const QString& text) {
+        emit view->pendingEntryChanged(text != shown);
+      });
+      connect(line, &QObject::destroyed, view, [view] { emit view->pendingEntryChanged(false); });
+    }
     return editor;
   }
 
@@ -65,6 +74,9 @@ class ValueDelegate : public QStyledItemDelegate {
       return true;
     return QStyledItemDelegate::eventFilter(watched, event);
   }
+
+ private:
+  WorksheetView* view_;
 };
 
 }  // namespace

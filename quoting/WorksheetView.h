@@ -84,6 +84,11 @@ class WorksheetView : public QTableView {
   // The key filter of the value editor: true when `key` may go into `text`.
   static bool valueKeyPasses(QChar key, const QString& text);
 
+ signals:
+  // The value editor's text now differs from the cell's (true), or no longer does or the
+  // editor closed (false): an entry that is not yet the window's.
+  void pendingEntryChanged(bool pending);
+
  protected:
   bool viewportEvent(QEvent* event) override;
 

@@ -275,7 +275,7 @@ class TestKeyboard : public WindowTest {
     QTest::newRow("quote: a value in the editor enables Save & Close")
         << "Edit Quote" << "t=76" << "enabled:btn_Save=yes";
     QTest::newRow("package: a value in the editor enables Save & Close")
-        << "Edit Package" << "Down t=76" << "enabled:btn_Save=yes";
+        << "Edit Package" << "Down Down Right t=76" << "enabled:btn_Save=yes";
     // Enter on a focused button presses that button.
     QTest::newRow("centers: Enter on Add As New")
         << "Calculation Centers" << "t=Welding Tab Tab Return"

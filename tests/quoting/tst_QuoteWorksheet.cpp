@@ -132,7 +132,7 @@ class TestQuoteWorksheet : public WindowTest {
   // button would act first.
   void entryStillInTheEditor_data() {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("action");       // a button, or "close" (answered Yes)
+    QTest::addColumn<QString>("action");       // a button ("first": no change before), or "close" (Yes)
     QTest::addColumn<QString>("weight");       // stored afterwards
     QTest::addColumn<QString>("shownWeight");  // on screen afterwards, while open
     QTest::addColumn<QString>("materialSum");  // on screen afterwards
@@ -140,6 +140,7 @@ class TestQuoteWorksheet : public WindowTest {
       return [=](QTestData& d) { d << action << weight << shownWeight << materialSum; };
     };
     perWindow({{"Save & Close", row("btn_Save", "7", "7", "25")},
+               {"Save & Close as the first change", row("btn_Save first", "7", "7", "25")},
                {"Calculate Quote", row("btn_Calculate", "10", "7", "17.5")},
                {"Refresh Rates drops it", row("btn_RefreshRates", "10", "10", "25")},
                {"Hide Info Columns", row("btn_hide", "10", "7", "25")},
@@ -165,7 +166,7 @@ class TestQuoteWorksheet : public WindowTest {
       QCOMPARE(dialogs().of("question").size(), size_t(1));
     } else {
       // Press and release in one go, as a quick click arrives.
-      QTest::mouseClick(button(*w, action.toLatin1().constData()), Qt::LeftButton);
+      QTest::mouseClick(button(*w, action.section(' ', 0, 0).toLatin1().constData()), Qt::LeftButton);
     }
     QCoreApplication::processEvents();
     QCOMPARE(storedWeight(f), weight);
