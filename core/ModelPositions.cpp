@@ -49,11 +49,11 @@ std::vector<TListEntry> centerPositions(Database& db, std::int64_t modelId, std:
       {{":Model", modelId}, {":WC", centerId}}));
 }
 
-std::vector<TListEntry> variablesOfType(Database& db, int type) {
+std::vector<TListEntry> variablesOfType(Database& db, VariableType type) {
   return entries(db.query(
       "SELECT VariableID, VariableName, VariableDescription FROM Variables WHERE VariableType=:Type "
       "ORDER BY VariableName ASC",
-      {{":Type", type}}));
+      {{":Type", stored(type)}}));
 }
 
 std::optional<TPositionFormula> readPositionFormula(Database& db, std::int64_t modelId, std::int64_t centerId,

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/VariableType.h"
+
 namespace orv {
 
 class Database;
@@ -29,8 +31,8 @@ std::vector<TListEntry> modelCenters(Database& db, std::int64_t modelId);
 // The cost element positions of a center within a model, in order (ModelWCCostElement,
 // CostElementName), again as the model check lists them.
 std::vector<TListEntry> centerPositions(Database& db, std::int64_t modelId, std::int64_t centerId);
-// The variables of one type (0 rate table, 1 manual entry) by name, with descriptions.
-std::vector<TListEntry> variablesOfType(Database& db, int type);
+// The variables of one type by name, with descriptions.
+std::vector<TListEntry> variablesOfType(Database& db, VariableType type);
 
 struct TPositionFormula {
   std::string Formula;  // a Null formula reads as empty

@@ -114,7 +114,7 @@ void BaseDataList::markCurrentRow() {
 // ---- the list
 
 void BaseDataList::reload(Database& db, qint64 currentKey) {
-  Rows rows = db.query(utf8(listSql_));
+  Rows rows = db.query(utf8(listSql_), setup_.listParams);
   std::vector<QStringList> texts;
   std::vector<qint64> keys;
   texts.reserve(rows.size());
