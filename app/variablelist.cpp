@@ -45,7 +45,7 @@ TVarsList::TVarsList(QWidget* parent) : BaseDataList(parent), ui(std::make_uniqu
 
   // Calculated variables count for the name tests too.
   s.nameExistsSql = "SELECT 1 FROM Variables WHERE VariableName=:name LIMIT 1";
-  s.nameTakenSql = "SELECT 1 FROM Variables WHERE VariableName=:name AND VariableID<>:id LIMIT 1";
+  s.nameTaken = isVariableNameTaken;
   s.insertSql =
       "INSERT INTO Variables (VariableName, VariableDescription, VariableType) VALUES (:name, :description, :type)";
   s.updateSql =

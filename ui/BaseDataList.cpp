@@ -298,8 +298,7 @@ bool BaseDataList::isNameExists(Database& db, const QString& name) {
 }
 
 bool BaseDataList::isNameTaken(Database& db, const QString& name, qint64 id) {
-  if (setup_.nameTakenSql.isEmpty()) return false;
-  return returnsRow(db, setup_.nameTakenSql, {{":name", utf8(name)}, {":id", id}});
+  return setup_.nameTaken && setup_.nameTaken(db, utf8(name), id);
 }
 
 bool BaseDataList::isInUse(Database& db, const Row& row) {
