@@ -8,7 +8,7 @@
 namespace orv {
 
 enum class VariableType : std::int64_t {
-  Missing = -1,     // what a lookup by name gives when no variable has the name; never stored
+  Missing = -1,     // a lookup by name that found no variable; the program never stores it
   RateTable = 0,    // "Rate Table": valued from the rate period valid on the quote date
   ManualEntry = 1,  // "Manual Entry": typed into each quote
   Calculated = 2,   // names a position's result or a center's total; written in braces
@@ -19,7 +19,7 @@ enum class VariableType : std::int64_t {
 constexpr std::int64_t stored(VariableType type) { return static_cast<std::int64_t>(type); }
 constexpr VariableType variableTypeOf(std::int64_t storedType) { return static_cast<VariableType>(storedType); }
 
-// The two types the variables list shows and its type choice offers, by their numbers.
+// The types a user gives a variable in the variables window: rate table, manual entry.
 constexpr bool isInputVariable(VariableType type) {
   return type == VariableType::RateTable || type == VariableType::ManualEntry;
 }

@@ -60,7 +60,7 @@ struct BaseDataWidgets {
 struct BaseDataSetup {
   // The list.
   QString listSql;           // the list query when the window opens
-  Params listParams;         // values bound into the list query and every sort order's
+  Params listParams;         // values bound into the list query and into every sortSql
   QString keyField;          // the table's key column
   QString nameField;         // loaded into the name edit by a double-click
   QString descriptionField;  // loaded into the description edit; empty: no description
