@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/Globals.h"
+#include "core/ModelPositions.h"
 #include "core/ModelStructure.h"
 #include "core/OrderedRows.h"
 #include "ui/Dialogs.h"
@@ -22,23 +23,14 @@
 namespace orv {
 namespace {
 
-// A center shows as "name : description"; a missing description leaves "name : ".
-constexpr const char* kAllCenters =
-    "SELECT WC_ID, ifnull(WC_Name, '') || ' : ' || ifnull(WC_Description, '') AS WC_ConName FROM WC "
-    "ORDER BY WC_Name COLLATE NOCASE ASC";
-constexpr const char* kCentersNotInModel =
-    "SELECT WC_ID, ifnull(WC_Name, '') || ' : ' || ifnull(WC_Description, '') AS WC_ConName FROM WC "
-    "LEFT JOIN (SELECT * FROM QuoteModelSetup WHERE ModelSModelID=:Model) AS B ON B.ModelSWCID=WC_ID "
-    "WHERE B.ModelSID IS NULL ORDER BY WC_Name COLLATE NOCASE ASC";
-
 constexpr int kItemIndex = Qt::UserRole;  // a tree node's index in StructureItems
 constexpr int kKey = Qt::UserRole;        // a list entry's WC_ID or CostElementID
 
-void fillList(QListWidget* list, const Rows& rows, const char* keyField, const char* textField) {
+void fillList(QListWidget* list, const std::vector<TListEntry>& entries) {
   list->clear();
-  for (const Row& r : rows) {
-    auto* item = new QListWidgetItem(QString::fromStdString(r.text(textField)), list);
-    item->setData(kKey, qint64(r.integer(keyField)));
+  for (const TListEntry& e : entries) {
+    auto* item = new QListWidgetItem(QString::fromStdString(e.Name), list);
+    item->setData(kKey, qint64(e.ID));
     item->setToolTip(item->text());
   }
 }
@@ -92,13 +84,10 @@ TQMSForm::TQMSForm(QWidget* parent)
   disableItemControls();
   act([this](Database& db) {
     std::vector<std::pair<qint64, QString>> models;
-    for (const Row& r : db.query("SELECT ModelID, ModelName || ' Rev: ' || ModelVersion AS ModelInfo FROM QuoteModel "
-                                 "ORDER BY ModelName COLLATE NOCASE ASC"))
-      models.emplace_back(r.integer("ModelID"), QString::fromStdString(r.text("ModelInfo")));
+    for (const TListEntry& m : modelRevisions(db)) models.emplace_back(m.ID, QString::fromStdString(m.Name));
     ui->ModelCombo->setEntries(models);
     ReReadWCs(db);
-    fillList(ui->celist, db.query("SELECT * FROM CostElement ORDER BY CostElementName COLLATE NOCASE ASC"),
-             "CostElementID", "CostElementName");
+    fillList(ui->celist, costElementsByName(db));
   });
 }
 
@@ -129,11 +118,7 @@ void TQMSForm::ModelComboCloseUp() {
   });
 }
 
-void TQMSForm::ReReadWCs(Database& db) {
-  const Rows rows =
-      EditedModelID <= 0 ? db.query(kAllCenters) : db.query(kCentersNotInModel, {{":Model", EditedModelID}});
-  fillList(ui->wclist, rows, "WC_ID", "WC_ConName");
-}
+void TQMSForm::ReReadWCs(Database& db) { fillList(ui->wclist, centersToInsert(db, EditedModelID)); }
 
 // ---- the tree
 

@@ -28,8 +28,6 @@
 namespace orv {
 namespace {
 
-constexpr int kRateTable = 0;
-constexpr int kManualEntry = 1;
 const char* const kStage = "stage";
 
 // Shows a list cell's tooltip (its whole text) almost at once, for this window's lists
@@ -151,9 +149,11 @@ TFormulaWindow::~TFormulaWindow() = default;
 
 Database TFormulaWindow::open() const { return Database(databasePath_); }
 
-void TFormulaWindow::FillUpVariables(Database& db) { fillList(manualList_, variablesOfType(db, kManualEntry)); }
+void TFormulaWindow::FillUpVariables(Database& db) {
+  fillList(manualList_, variablesOfType(db, VariableType::ManualEntry));
+}
 
-void TFormulaWindow::FillUpRates(Database& db) { fillList(rateList_, variablesOfType(db, kRateTable)); }
+void TFormulaWindow::FillUpRates(Database& db) { fillList(rateList_, variablesOfType(db, VariableType::RateTable)); }
 
 // ---- stages
 

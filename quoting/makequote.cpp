@@ -9,6 +9,7 @@
 #include "core/ModelPositions.h"
 #include "core/buildquote.h"
 #include "quoting/QuotingOpeners.h"
+#include "quoting/model/PackageList.h"
 #include "ui/CalendarDate.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
@@ -20,8 +21,6 @@
 namespace orv {
 namespace {
 
-constexpr const char* kPackageList =
-    "SELECT Pack_ID, Pack_Name || ' : ' || Pack_Description as Pack FROM Package ORDER BY Pack ASC";
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 }  // namespace
@@ -67,8 +66,7 @@ void TNewQuoteForm::readModels(Database& db) {
 
 void TNewQuoteForm::readPackages(Database& db) {
   std::vector<std::pair<qint64, QString>> list;
-  for (const Row& r : db.query(kPackageList))
-    list.emplace_back(r.integer("Pack_ID"), QString::fromStdString(r.text("Pack")));
+  for (const TListEntry& p : packageChoices(db)) list.emplace_back(p.ID, QString::fromStdString(p.Name));
   const qint64 chosen = ui->PackageSel->key();
   ui->PackageSel->setEntries(list);
   ui->PackageSel->setKey(chosen);
