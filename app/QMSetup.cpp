@@ -63,8 +63,7 @@ TQMSForm::TQMSForm(QWidget* parent)
   placeWindow(this);
 
   connect(ui->ModelCombo, &LookupCombo::closedUp, this, [this] { ModelComboCloseUp(); });
-  connect(ui->ModTree, &QTreeWidget::itemSelectionChanged, this,
-          [this] { guarded([this] { ModTreeSelectionChanged(); }); });
+  connect(ui->ModTree, &QTreeWidget::itemSelectionChanged, this, &TQMSForm::ModTreeSelectionChanged);
   // Tabbing into the tree makes its first item current without selecting it, and the
   // arrow keys cannot select an item that is already current: the current item is the
   // selection.
@@ -189,29 +188,31 @@ void TQMSForm::setItemControls(bool up, bool down, bool remove, bool centers, bo
 }
 
 void TQMSForm::ModTreeSelectionChanged() {
-  const QList<QTreeWidgetItem*> selected = ui->ModTree->selectedItems();
-  const int i = selected.isEmpty() ? -1 : selected.first()->data(0, kItemIndex).toInt();
-  if (i < 0 || i >= int(StructureItems.size())) {
-    // Nothing selected: no insert, move or delete can apply to a stale position.
-    SelCenterID = SelElementID = SelCenterPos = SelElementPos = 0;
-    disableItemControls();
-    return;
-  }
-  const TStructureItem& item = StructureItems[size_t(i)];
-  SelCenterID = item.CenterID;
-  SelElementID = item.ElementID;
-  SelCenterPos = item.CenterPos;
-  SelElementPos = item.ElementPos;
-  if (ModelLocked) {
-    disableItemControls();
-    return;
-  }
-  const bool isElement = item.ElementPos != 0;
-  const bool isLast = i == int(StructureItems.size()) - 1;
-  const bool down = !isLast && (isElement ? StructureItems[size_t(i) + 1].ElementPos != 0
-                                          : item.CenterPos != 0 && item.CenterPos != MaxCenterPos);
-  const bool up = i >= 2 && (!isElement || StructureItems[size_t(i) - 1].ElementPos != 0);
-  setItemControls(up, down, SelCenterID != 0, !isElement, SelCenterID != 0);
+  guarded([this] {
+    const QList<QTreeWidgetItem*> selected = ui->ModTree->selectedItems();
+    const int i = selected.isEmpty() ? -1 : selected.first()->data(0, kItemIndex).toInt();
+    if (i < 0 || i >= int(StructureItems.size())) {
+      // Nothing selected: no insert, move or delete can apply to a stale position.
+      SelCenterID = SelElementID = SelCenterPos = SelElementPos = 0;
+      disableItemControls();
+      return;
+    }
+    const TStructureItem& item = StructureItems[size_t(i)];
+    SelCenterID = item.CenterID;
+    SelElementID = item.ElementID;
+    SelCenterPos = item.CenterPos;
+    SelElementPos = item.ElementPos;
+    if (ModelLocked) {
+      disableItemControls();
+      return;
+    }
+    const bool isElement = item.ElementPos != 0;
+    const bool isLast = i == int(StructureItems.size()) - 1;
+    const bool down = !isLast && (isElement ? StructureItems[size_t(i) + 1].ElementPos != 0
+                                            : item.CenterPos != 0 && item.CenterPos != MaxCenterPos);
+    const bool up = i >= 2 && (!isElement || StructureItems[size_t(i) - 1].ElementPos != 0);
+    setItemControls(up, down, SelCenterID != 0, !isElement, SelCenterID != 0);
+  });
 }
 
 std::int64_t TQMSForm::centerAt(std::int64_t centerPos) const {

@@ -43,7 +43,7 @@ TModelTree::TModelTree(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
   markers_[0] = marker(QColor(0, 160, 0), false);
   markers_[1] = marker(QColor(220, 0, 0), true);
   ui->ModelTreeView->viewport()->installEventFilter(this);
-  connect(ui->btn_Cancel, &QPushButton::clicked, this, [this] { guarded([this] { btn_CancelClick(); }); });
+  connect(ui->btn_Cancel, &QPushButton::clicked, this, &TModelTree::btn_CancelClick);
   placeWindow(this);
 }
 
@@ -101,15 +101,17 @@ QRect TModelTree::labelRect(QTreeWidgetItem* item) const {
 }
 
 void TModelTree::ModelTreeViewDblClick(const QPoint& pos) {
-  QTreeWidgetItem* item = ui->ModelTreeView->itemAt(pos);
-  if (!item || !labelRect(item).contains(pos)) return;
-  for (const nodeData& n : Nodes) {
-    if (n.Node != item) continue;
-    SelectedWCIndex = n.WCIndex;
-    SelectedCEIndex = n.CEIndex;
-    done(mrOK);
-    return;
-  }
+  guarded([&] {
+    QTreeWidgetItem* item = ui->ModelTreeView->itemAt(pos);
+    if (!item || !labelRect(item).contains(pos)) return;
+    for (const nodeData& n : Nodes) {
+      if (n.Node != item) continue;
+      SelectedWCIndex = n.WCIndex;
+      SelectedCEIndex = n.CEIndex;
+      done(mrOK);
+      return;
+    }
+  });
 }
 
 void TModelTree::btn_CancelClick() { done(mrCancel); }
@@ -119,7 +121,7 @@ void TModelTree::reject() { done(mrCancel); }
 bool TModelTree::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->ModelTreeView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-    guarded([&] { ModelTreeViewDblClick(pos); });
+    ModelTreeViewDblClick(pos);
   }
   return QDialog::eventFilter(watched, event);
 }

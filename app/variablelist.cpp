@@ -26,8 +26,7 @@ int itemOf(VariableType type) { return int(stored(type)); }
 TVarsList::TVarsList(QWidget* parent) : BaseDataList(parent), ui(std::make_unique<Ui::TVarsList>()) {
   ui->setupUi(this);
   ui->ed_name->installEventFilter(this);
-  connect(ui->ed_name, &QLineEdit::textChanged, this,
-          [this](const QString& text) { guarded([&] { ed_nameChange(text); }); });
+  connect(ui->ed_name, &QLineEdit::textChanged, this, &TVarsList::ed_nameChange);
 
   BaseDataSetup s;
   s.listSql = "SELECT * FROM Variables WHERE VariableType<:Calculated ORDER BY VariableName COLLATE NOCASE ASC";
@@ -82,18 +81,20 @@ bool TVarsList::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TVarsList::ed_nameChange(const QString& text) {
-  if (text.isEmpty()) return;
-  if (text.size() == 1) {
-    if (hasRefusedCharacter(text))
-      ui->ed_name->clear();
-    else
+  guarded([&] {
+    if (text.isEmpty()) return;
+    if (text.size() == 1) {
+      if (hasRefusedCharacter(text))
+        ui->ed_name->clear();
+      else
+        LastValidName = text;
+      return;
+    }
+    if (!hasRefusedCharacter(text))
       LastValidName = text;
-    return;
-  }
-  if (!hasRefusedCharacter(text))
-    LastValidName = text;
-  else
-    ui->ed_name->setText(LastValidName);
+    else
+      ui->ed_name->setText(LastValidName);
+  });
 }
 
 // ---- the list

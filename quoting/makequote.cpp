@@ -34,8 +34,8 @@ TNewQuoteForm::TNewQuoteForm(QWidget* parent)
   ui->QuoteDate->setDate(QDate::currentDate());
   keepToCalendar(ui->QuoteDate);
 
-  connect(ui->QuoteName, &QLineEdit::textChanged, this, [this] { guarded([this] { CheckEnable(); }); });
-  connect(ui->QuoteDescription, &QLineEdit::textChanged, this, [this] { guarded([this] { CheckEnable(); }); });
+  connect(ui->QuoteName, &QLineEdit::textChanged, this, &TNewQuoteForm::CheckEnable);
+  connect(ui->QuoteDescription, &QLineEdit::textChanged, this, &TNewQuoteForm::CheckEnable);
   connect(ui->QuoteModel, &LookupCombo::closedUp, this, [this] { QuoteModelCloseUp(); });
   connect(ui->PackageSel, &LookupCombo::closedUp, this, [this] { PackageSelCloseUp(); });
   connect(ui->AddNewPackage, &QPushButton::clicked, this, [this] { AddNewPackageClick(); });
@@ -108,7 +108,7 @@ void TNewQuoteForm::QuoteModelCloseUp() {
       showModelCheck(true);
     }
   });
-  guarded([this] { CheckEnable(); });
+  CheckEnable();
 }
 
 void TNewQuoteForm::showModelCheck(bool checked) {
@@ -150,9 +150,11 @@ bool TNewQuoteForm::canCreate() const {
 bool TNewQuoteForm::canUpdate() const { return QS_ID >= 0 && ModelID >= 0 && ModelComplete; }
 
 void TNewQuoteForm::CheckEnable() {
-  ui->btn_createquote->setEnabled(canCreate());
-  ui->btn_updateheader->setVisible(QS_ID >= 0);
-  ui->btn_updateheader->setEnabled(canUpdate());
+  guarded([this] {
+    ui->btn_createquote->setEnabled(canCreate());
+    ui->btn_updateheader->setVisible(QS_ID >= 0);
+    ui->btn_updateheader->setEnabled(canUpdate());
+  });
 }
 
 // ---- storing
