@@ -35,7 +35,7 @@ CalcVariableEdits::CalcVariableEdits(QWidget* parent)
   }
   descriptionLabel_->setBuddy(description_);
   name_->installEventFilter(this);
-  connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) { guarded([&] { nameChange(text); }); });
+  connect(name_, &QLineEdit::textChanged, this, &CalcVariableEdits::nameChange);
   followName();
 }
 
@@ -66,13 +66,15 @@ void CalcVariableEdits::followName() { description_->setEnabled(variableId_ != -
 bool CalcVariableEdits::refusesKey(const QString& keyText) { return hasVariableDelimiter(keyText); }
 
 void CalcVariableEdits::nameChange(const QString& text) {
-  if (text.isEmpty()) return;
-  if (!hasVariableDelimiter(text))
-    lastName_ = text;
-  else if (text.size() == 1)
-    name_->clear();
-  else
-    name_->setText(lastName_);
+  guarded([&] {
+    if (text.isEmpty()) return;
+    if (!hasVariableDelimiter(text))
+      lastName_ = text;
+    else if (text.size() == 1)
+      name_->clear();
+    else
+      name_->setText(lastName_);
+  });
 }
 
 bool CalcVariableEdits::eventFilter(QObject* watched, QEvent* event) {

@@ -23,9 +23,9 @@ TOptions::TOptions(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::T
   ui->ed_FileName->setText(GlobalSettings.hasDatabaseFile() ? QString::fromStdString(GlobalSettings.DataBaseDir)
                                                             : QDir::homePath() + '/');
 
-  connect(ui->btn_file, &QPushButton::clicked, this, [this] { guarded([this] { btn_fileClick(); }); });
-  connect(ui->SaveChanges, &QPushButton::clicked, this, [this] { guarded([this] { SaveChangesClick(); }); });
-  connect(ui->CancelChanges, &QPushButton::clicked, this, [this] { guarded([this] { CancelChangesClick(); }); });
+  connect(ui->btn_file, &QPushButton::clicked, this, &TOptions::btn_fileClick);
+  connect(ui->SaveChanges, &QPushButton::clicked, this, &TOptions::SaveChangesClick);
+  connect(ui->CancelChanges, &QPushButton::clicked, this, &TOptions::CancelChangesClick);
 }
 
 TOptions::~TOptions() = default;
@@ -33,21 +33,25 @@ TOptions::~TOptions() = default;
 QString TOptions::fileName() const { return ui->ed_FileName->text(); }
 
 void TOptions::btn_fileClick() {
-  try {
-    const QString chosen = Dialogs().openFileName(this, QString(), databaseFolder(), QString());
-    if (chosen.isEmpty()) return;
-    ui->ed_FileName->setText(chosen);
-    GlobalSettings.DataBaseDir = chosen.toStdString();
-    GlobalSettings.WriteIni();  // stored at once, before "Save Changes"
-  } catch (...) {
-    showMessage(QStringLiteral("Opendialog failed"));
-  }
+  guarded([this] {
+    try {
+      const QString chosen = Dialogs().openFileName(this, QString(), databaseFolder(), QString());
+      if (chosen.isEmpty()) return;
+      ui->ed_FileName->setText(chosen);
+      GlobalSettings.DataBaseDir = chosen.toStdString();
+      GlobalSettings.WriteIni();  // stored at once, before "Save Changes"
+    } catch (...) {
+      showMessage(QStringLiteral("Opendialog failed"));
+    }
+  });
 }
 
 void TOptions::SaveChangesClick() {
-  GlobalSettings.DataBaseDir = fileName().toStdString();
-  GlobalSettings.WriteIni();
-  done(mrOK);
+  guarded([this] {
+    GlobalSettings.DataBaseDir = fileName().toStdString();
+    GlobalSettings.WriteIni();
+    done(mrOK);
+  });
 }
 
 void TOptions::CancelChangesClick() { done(mrCancel); }

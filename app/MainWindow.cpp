@@ -41,14 +41,18 @@ TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
 TWMain::~TWMain() = default;
 
 void TWMain::bindMenu() {
-  auto bind = [this](QAction* action, auto handler) {
-    connect(action, &QAction::triggered, this, [handler] { guarded(handler); });
-  };
-  auto open = [this, bind](QAction* action, auto WindowOpeners::*which) {
+  // The entries that open a window or a help page have no handler of their own name:
+  // each lambda is its entry's handler and guards its body.
+  auto open = [this](QAction* action, auto WindowOpeners::*which) {
     action->setEnabled(bool(windowOpeners().*which));
-    bind(action, [this, which] {
-      if (auto& opener = windowOpeners().*which) opener(this);
+    connect(action, &QAction::triggered, this, [this, which] {
+      guarded([&] {
+        if (auto& opener = windowOpeners().*which) opener(this);
+      });
     });
+  };
+  auto help = [this](QAction* action, const QString& keyword) {
+    connect(action, &QAction::triggered, this, [keyword] { guarded([&] { showHelp(keyword); }); });
   };
   open(ui->M_CreateQuote, &WindowOpeners::createQuote);
   open(ui->M_EditQuotePackage, &WindowOpeners::selectPackage);
@@ -64,20 +68,22 @@ void TWMain::bindMenu() {
   open(ui->M_CalcData, &WindowOpeners::calcData);
   open(ui->M_About, &WindowOpeners::about);
   ui->M_EditQuote->setEnabled(bool(windowOpeners().selectQuote));
-  bind(ui->M_EditQuote, [this] { M_EditQuoteClick(); });
-  bind(ui->M_CreateDatabase, [this] { M_CreateDatabaseClick(); });
-  bind(ui->M_OpenDatabase, [this] { M_OpenDatabaseClick(); });
-  bind(ui->A_OpenHelp, [] { showHelp(QString::fromLatin1(kHelpKeyword)); });
-  bind(ui->A_OpenSettingsHelp, [] { showHelp(QStringLiteral("html/Options.html")); });
-  bind(ui->A_OpenQuotesHelp, [] { showHelp(QStringLiteral("html/CreateQuote.html")); });
+  connect(ui->M_EditQuote, &QAction::triggered, this, &TWMain::M_EditQuoteClick);
+  connect(ui->M_CreateDatabase, &QAction::triggered, this, &TWMain::M_CreateDatabaseClick);
+  connect(ui->M_OpenDatabase, &QAction::triggered, this, &TWMain::M_OpenDatabaseClick);
+  help(ui->A_OpenHelp, QString::fromLatin1(kHelpKeyword));
+  help(ui->A_OpenSettingsHelp, QStringLiteral("html/Options.html"));
+  help(ui->A_OpenQuotesHelp, QStringLiteral("html/CreateQuote.html"));
 }
 
 void TWMain::M_EditQuoteClick() {
-  if (!windowOpeners().selectQuote) return;
-  const QuoteChoice choice = windowOpeners().selectQuote(this);
-  // 1001 says the selection has already shown the header editor; cancel opens nothing.
-  if (choice.result == mrOK && choice.quoteId >= 1 && quotingOpeners().editQuote)
-    quotingOpeners().editQuote(this, choice.quoteId);
+  guarded([this] {
+    if (!windowOpeners().selectQuote) return;
+    const QuoteChoice choice = windowOpeners().selectQuote(this);
+    // 1001 says the selection has already shown the header editor; cancel opens nothing.
+    if (choice.result == mrOK && choice.quoteId >= 1 && quotingOpeners().editQuote)
+      quotingOpeners().editQuote(this, choice.quoteId);
+  });
 }
 
 void TWMain::showEvent(QShowEvent* event) {
@@ -150,11 +156,15 @@ void TWMain::CreateBaseTables() {
   updateCaption();
 }
 
-void TWMain::M_CreateDatabaseClick() { CreateBaseTables(); }
+void TWMain::M_CreateDatabaseClick() {
+  guarded([this] { CreateBaseTables(); });
+}
 
 void TWMain::M_OpenDatabaseClick() {
-  windowOpeners().options(this);
-  CheckBaseDirs();
+  guarded([this] {
+    windowOpeners().options(this);
+    CheckBaseDirs();
+  });
 }
 
 }  // namespace orv

@@ -39,6 +39,7 @@ class TWMain : public QMainWindow {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The menu's handlers; each runs its body guarded.
   void M_EditQuoteClick();
   void M_CreateDatabaseClick();
   void M_OpenDatabaseClick();

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/Globals.h"
+#include "core/ModelPositions.h"
 #include "core/ModelStructure.h"
 #include "core/OrderedRows.h"
 #include "ui/Dialogs.h"
@@ -23,23 +24,14 @@
 namespace orv {
 namespace {
 
-// A center shows as "name : description"; a missing description leaves "name : ".
-constexpr const char* kAllCenters =
-    "SELECT WC_ID, ifnull(WC_Name, '') || ' : ' || ifnull(WC_Description, '') AS WC_ConName FROM WC "
-    "ORDER BY WC_Name COLLATE NOCASE ASC";
-constexpr const char* kCentersNotInModel =
-    "SELECT WC_ID, ifnull(WC_Name, '') || ' : ' || ifnull(WC_Description, '') AS WC_ConName FROM WC "
-    "LEFT JOIN (SELECT * FROM QuoteModelSetup WHERE ModelSModelID=:Model) AS B ON B.ModelSWCID=WC_ID "
-    "WHERE B.ModelSID IS NULL ORDER BY WC_Name COLLATE NOCASE ASC";
-
 constexpr int kItemIndex = Qt::UserRole;  // a tree node's index in StructureItems
 constexpr int kKey = Qt::UserRole;        // a list entry's WC_ID or CostElementID
 
-void fillList(QListWidget* list, const Rows& rows, const char* keyField, const char* textField) {
+void fillList(QListWidget* list, const std::vector<TListEntry>& entries) {
   list->clear();
-  for (const Row& r : rows) {
-    auto* item = new QListWidgetItem(QString::fromStdString(r.text(textField)), list);
-    item->setData(kKey, qint64(r.integer(keyField)));
+  for (const TListEntry& e : entries) {
+    auto* item = new QListWidgetItem(QString::fromStdString(e.Name), list);
+    item->setData(kKey, qint64(e.ID));
     item->setToolTip(item->text());
   }
 }
@@ -72,8 +64,7 @@ TQMSForm::TQMSForm(QWidget* parent)
   placeWindow(this);
 
   connect(ui->ModelCombo, &LookupCombo::closedUp, this, [this] { ModelComboCloseUp(); });
-  connect(ui->ModTree, &QTreeWidget::itemSelectionChanged, this,
-          [this] { guarded([this] { ModTreeSelectionChanged(); }); });
+  connect(ui->ModTree, &QTreeWidget::itemSelectionChanged, this, &TQMSForm::ModTreeSelectionChanged);
   // Tabbing into the tree makes its first item current without selecting it, and the
   // arrow keys cannot select an item that is already current: the current item is the
   // selection.
@@ -92,13 +83,10 @@ TQMSForm::TQMSForm(QWidget* parent)
   disableItemControls();
   act([this](Database& db) {
     std::vector<std::pair<qint64, QString>> models;
-    for (const Row& r : db.query("SELECT ModelID, ModelName || ' Rev: ' || ModelVersion AS ModelInfo FROM QuoteModel "
-                                 "ORDER BY ModelName COLLATE NOCASE ASC"))
-      models.emplace_back(r.integer("ModelID"), QString::fromStdString(r.text("ModelInfo")));
+    for (const TListEntry& m : modelRevisions(db)) models.emplace_back(m.ID, QString::fromStdString(m.Name));
     ui->ModelCombo->setEntries(models);
     ReReadWCs(db);
-    fillList(ui->celist, db.query("SELECT * FROM CostElement ORDER BY CostElementName COLLATE NOCASE ASC"),
-             "CostElementID", "CostElementName");
+    fillList(ui->celist, costElementsByName(db));
   });
 }
 
@@ -129,11 +117,7 @@ void TQMSForm::ModelComboCloseUp() {
   });
 }
 
-void TQMSForm::ReReadWCs(Database& db) {
-  const Rows rows =
-      EditedModelID <= 0 ? db.query(kAllCenters) : db.query(kCentersNotInModel, {{":Model", EditedModelID}});
-  fillList(ui->wclist, rows, "WC_ID", "WC_ConName");
-}
+void TQMSForm::ReReadWCs(Database& db) { fillList(ui->wclist, centersToInsert(db, EditedModelID)); }
 
 // ---- the tree
 
@@ -204,29 +188,31 @@ void TQMSForm::setItemControls(bool up, bool down, bool remove, bool centers, bo
 }
 
 void TQMSForm::ModTreeSelectionChanged() {
-  const QList<QTreeWidgetItem*> selected = ui->ModTree->selectedItems();
-  const int i = selected.isEmpty() ? -1 : selected.first()->data(0, kItemIndex).toInt();
-  if (i < 0 || i >= int(StructureItems.size())) {
-    // Nothing selected: no insert, move or delete can apply to a stale position.
-    SelCenterID = SelElementID = SelCenterPos = SelElementPos = 0;
-    disableItemControls();
-    return;
-  }
-  const TStructureItem& item = StructureItems[size_t(i)];
-  SelCenterID = item.CenterID;
-  SelElementID = item.ElementID;
-  SelCenterPos = item.CenterPos;
-  SelElementPos = item.ElementPos;
-  if (ModelLocked) {
-    disableItemControls();
-    return;
-  }
-  const bool isElement = item.ElementPos != 0;
-  const bool isLast = i == int(StructureItems.size()) - 1;
-  const bool down = !isLast && (isElement ? StructureItems[size_t(i) + 1].ElementPos != 0
-                                          : item.CenterPos != 0 && item.CenterPos != MaxCenterPos);
-  const bool up = i >= 2 && (!isElement || StructureItems[size_t(i) - 1].ElementPos != 0);
-  setItemControls(up, down, SelCenterID != 0, !isElement, SelCenterID != 0);
+  guarded([this] {
+    const QList<QTreeWidgetItem*> selected = ui->ModTree->selectedItems();
+    const int i = selected.isEmpty() ? -1 : selected.first()->data(0, kItemIndex).toInt();
+    if (i < 0 || i >= int(StructureItems.size())) {
+      // Nothing selected: no insert, move or delete can apply to a stale position.
+      SelCenterID = SelElementID = SelCenterPos = SelElementPos = 0;
+      disableItemControls();
+      return;
+    }
+    const TStructureItem& item = StructureItems[size_t(i)];
+    SelCenterID = item.CenterID;
+    SelElementID = item.ElementID;
+    SelCenterPos = item.CenterPos;
+    SelElementPos = item.ElementPos;
+    if (ModelLocked) {
+      disableItemControls();
+      return;
+    }
+    const bool isElement = item.ElementPos != 0;
+    const bool isLast = i == int(StructureItems.size()) - 1;
+    const bool down = !isLast && (isElement ? StructureItems[size_t(i) + 1].ElementPos != 0
+                                            : item.CenterPos != 0 && item.CenterPos != MaxCenterPos);
+    const bool up = i >= 2 && (!isElement || StructureItems[size_t(i) - 1].ElementPos != 0);
+    setItemControls(up, down, SelCenterID != 0, !isElement, SelCenterID != 0);
+  });
 }
 
 std::int64_t TQMSForm::centerAt(std::int64_t centerPos) const {

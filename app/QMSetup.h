@@ -36,7 +36,7 @@ class TQMSForm : public QDialog {
   explicit TQMSForm(QWidget* parent = nullptr);
   ~TQMSForm() override;
 
-  // Handlers. Each runs guarded on a connection of its own.
+  // Handlers. Each runs its body guarded.
   void ModelComboCloseUp();        // the model list closed up, with or without a new choice
   void ModTreeSelectionChanged();  // the selected item and the controls that apply to it
   void wclistDblClick();           // inserts the list's current center after the selection

@@ -29,8 +29,6 @@
 namespace orv {
 namespace {
 
-constexpr int kRateTable = 0;
-constexpr int kManualEntry = 1;
 const char* const kStage = "stage";
 
 // Shows a list cell's tooltip (its whole text) almost at once, for this window's lists
@@ -112,32 +110,26 @@ TFormulaWindow::TFormulaWindow(QWidget* parent)
                ui->btn_brackets, ui->CheckButton, ui->checkVars, ui->VariList, ui->RateList, ui->SumList,
                ui->ModelCheckButton, ui->CalcCancel});
 
-  auto on = [this](auto* sender, auto signal, auto handler) {
-    connect(sender, signal, this, [this, handler](auto... args) { guarded([&] { (this->*handler)(args...); }); });
-  };
-  auto click = [this](QPushButton* button, void (TFormulaWindow::*handler)()) {
-    connect(button, &QPushButton::clicked, this, [this, handler] { guarded([&] { (this->*handler)(); }); });
-  };
-  on(ui->Models, &LookupCombo::closedUp, &TFormulaWindow::Modelschange);
-  on(ui->CBWorkCenter, &LookupCombo::closedUp, &TFormulaWindow::Cbworkcenterchange);
-  on(ui->DBCostElement, &LookupCombo::closedUp, &TFormulaWindow::DBCostElementChange);
-  on(ui->CalcString, &QPlainTextEdit::textChanged, &TFormulaWindow::CalcStringChange);
-  connect(ui->isAdder, &QCheckBox::toggled, this, [this] { guarded([this] { isAdderChange(); }); });
+  connect(ui->Models, &LookupCombo::closedUp, this, &TFormulaWindow::Modelschange);
+  connect(ui->CBWorkCenter, &LookupCombo::closedUp, this, &TFormulaWindow::Cbworkcenterchange);
+  connect(ui->DBCostElement, &LookupCombo::closedUp, this, &TFormulaWindow::DBCostElementChange);
+  connect(ui->CalcString, &QPlainTextEdit::textChanged, this, &TFormulaWindow::CalcStringChange);
+  connect(ui->isAdder, &QCheckBox::toggled, this, &TFormulaWindow::isAdderChange);
   // A double-click on a variable, or Enter on the current one, inserts it.
-  onRowChosen(ui->VariList, [this](const QModelIndex& cell) { guarded([&] { VariListDblClick(cell); }); });
-  onRowChosen(ui->RateList, [this](const QModelIndex& cell) { guarded([&] { RateListDblClick(cell); }); });
-  onRowChosen(ui->SumList, [this](const QModelIndex& cell) { guarded([&] { SumListDblClick(cell); }); });
+  onRowChosen(ui->VariList, [this](const QModelIndex& cell) { VariListDblClick(cell); });
+  onRowChosen(ui->RateList, [this](const QModelIndex& cell) { RateListDblClick(cell); });
+  onRowChosen(ui->SumList, [this](const QModelIndex& cell) { SumListDblClick(cell); });
   for (QPushButton* b : {ui->Divide, ui->Multiply, ui->Add, ui->Minus})
-    connect(b, &QPushButton::clicked, this, [this, b] { guarded([&] { DivideClick(b->text()); }); });
-  click(ui->btn_brackets, &TFormulaWindow::btn_bracketsClick);
-  on(ui->ConstValue, &QLineEdit::textChanged, &TFormulaWindow::ConstValueChange);
-  click(ui->AddConstValue, &TFormulaWindow::AddConstValueClick);
-  click(ui->CheckButton, &TFormulaWindow::CheckButtonClick);
-  click(ui->ModelCheckButton, &TFormulaWindow::ModelCheckButtonClick);
-  click(ui->checkVars, &TFormulaWindow::checkVarsClick);
-  click(ui->CalcCancel, &TFormulaWindow::CalcCancelClick);
-  on(ui->SumCenterRow, &CalcVariableEdits::done, &TFormulaWindow::SaveSumCenter);
-  on(ui->SumElementRow, &CalcVariableEdits::done, &TFormulaWindow::SaveSumElement);
+    connect(b, &QPushButton::clicked, this, [this, b] { DivideClick(b->text()); });
+  connect(ui->btn_brackets, &QPushButton::clicked, this, &TFormulaWindow::btn_bracketsClick);
+  connect(ui->ConstValue, &QLineEdit::textChanged, this, &TFormulaWindow::ConstValueChange);
+  connect(ui->AddConstValue, &QPushButton::clicked, this, &TFormulaWindow::AddConstValueClick);
+  connect(ui->CheckButton, &QPushButton::clicked, this, &TFormulaWindow::CheckButtonClick);
+  connect(ui->ModelCheckButton, &QPushButton::clicked, this, &TFormulaWindow::ModelCheckButtonClick);
+  connect(ui->checkVars, &QPushButton::clicked, this, &TFormulaWindow::checkVarsClick);
+  connect(ui->CalcCancel, &QPushButton::clicked, this, &TFormulaWindow::CalcCancelClick);
+  connect(ui->SumCenterRow, &CalcVariableEdits::done, this, &TFormulaWindow::SaveSumCenter);
+  connect(ui->SumElementRow, &CalcVariableEdits::done, this, &TFormulaWindow::SaveSumElement);
   ui->ConstValue->installEventFilter(this);
 
   Database db = open();
@@ -159,9 +151,11 @@ TFormulaWindow::~TFormulaWindow() = default;
 
 Database TFormulaWindow::open() const { return Database(databasePath_); }
 
-void TFormulaWindow::FillUpVariables(Database& db) { fillList(manualList_, variablesOfType(db, kManualEntry)); }
+void TFormulaWindow::FillUpVariables(Database& db) {
+  fillList(manualList_, variablesOfType(db, VariableType::ManualEntry));
+}
 
-void TFormulaWindow::FillUpRates(Database& db) { fillList(rateList_, variablesOfType(db, kRateTable)); }
+void TFormulaWindow::FillUpRates(Database& db) { fillList(rateList_, variablesOfType(db, VariableType::RateTable)); }
 
 // ---- stages
 
@@ -212,61 +206,67 @@ bool TFormulaWindow::saveBeforeChoice(Database& db, LookupCombo* combo, std::int
   return saved;
 }
 
-void TFormulaWindow::Modelschange() {
-  Database db = open();
-  if (!saveBeforeChoice(db, ui->Models, SelectedModelID)) return;
-  SelectedModelID = ui->Models->key();
-  if (SelectedModelID > -1) {
-    ui->CBWorkCenter->setEntries(comboEntries(modelCenters(db, SelectedModelID)));
-    EnableStage(1, true);
-  } else {
-    ui->CBWorkCenter->setCurrentIndex(0);
-    EnableStage(1, false);
-  }
-  EnableStage(2, false);
-  ResetCenterChoice();
-  LastConstValue.clear();
-  UpdateModelCheckButton();
+bool TFormulaWindow::Modelschange() {
+  return guarded([this] {
+    Database db = open();
+    if (!saveBeforeChoice(db, ui->Models, SelectedModelID)) return;
+    SelectedModelID = ui->Models->key();
+    if (SelectedModelID > -1) {
+      ui->CBWorkCenter->setEntries(comboEntries(modelCenters(db, SelectedModelID)));
+      EnableStage(1, true);
+    } else {
+      ui->CBWorkCenter->setCurrentIndex(0);
+      EnableStage(1, false);
+    }
+    EnableStage(2, false);
+    ResetCenterChoice();
+    LastConstValue.clear();
+    UpdateModelCheckButton();
+  });
 }
 
-void TFormulaWindow::Cbworkcenterchange() {
-  Database db = open();
-  if (!saveBeforeChoice(db, ui->CBWorkCenter, SelectedWCID)) return;
-  const qint64 key = ui->CBWorkCenter->key();
-  if (key == -1) {
-    EnableStage(2, false);
-    ClearCenterStage();
-  } else {
-    SelectedWCID = key;
-    SetCostElementSQL(db, SelectedModelID, SelectedWCID);
-    EnableStage(2, true);
-    EnableStage(3, false);
-    ClearElementStage();
-    GetSumCenter(db);
-    DebugTrace("Value:" + std::to_string(key) + "!..." + std::to_string(ui->CBWorkCenter->currentIndex()) +
-               "...SWC:" + std::to_string(SelectedWCID));
-  }
+bool TFormulaWindow::Cbworkcenterchange() {
+  return guarded([this] {
+    Database db = open();
+    if (!saveBeforeChoice(db, ui->CBWorkCenter, SelectedWCID)) return;
+    const qint64 key = ui->CBWorkCenter->key();
+    if (key == -1) {
+      EnableStage(2, false);
+      ClearCenterStage();
+    } else {
+      SelectedWCID = key;
+      SetCostElementSQL(db, SelectedModelID, SelectedWCID);
+      EnableStage(2, true);
+      EnableStage(3, false);
+      ClearElementStage();
+      GetSumCenter(db);
+      DebugTrace("Value:" + std::to_string(key) + "!..." + std::to_string(ui->CBWorkCenter->currentIndex()) +
+                 "...SWC:" + std::to_string(SelectedWCID));
+    }
+  });
 }
 
 void TFormulaWindow::SetCostElementSQL(Database& db, std::int64_t model, std::int64_t center) {
   ui->DBCostElement->setEntries(comboEntries(centerPositions(db, model, center)));
 }
 
-void TFormulaWindow::DBCostElementChange() {
-  Database db = open();
-  if (!saveBeforeChoice(db, ui->DBCostElement, SelectedCostID)) return;
-  const qint64 key = ui->DBCostElement->key();
-  DebugTrace("Value:" + std::to_string(key) + "!...");
-  SelectedCostID = key;
-  // A position that vanished meanwhile shows nothing: never the previous formula.
-  if (SelectedCostID != -1 && GetCalcDetails(db)) {
-    EnableStage(3, true);
-    GetSumElement(db);
-  } else {
-    EnableStage(3, false);
-    ClearElementStage();
-  }
-  GetWCElementOrders(db);
+bool TFormulaWindow::DBCostElementChange() {
+  return guarded([this] {
+    Database db = open();
+    if (!saveBeforeChoice(db, ui->DBCostElement, SelectedCostID)) return;
+    const qint64 key = ui->DBCostElement->key();
+    DebugTrace("Value:" + std::to_string(key) + "!...");
+    SelectedCostID = key;
+    // A position that vanished meanwhile shows nothing: never the previous formula.
+    if (SelectedCostID != -1 && GetCalcDetails(db)) {
+      EnableStage(3, true);
+      GetSumElement(db);
+    } else {
+      EnableStage(3, false);
+      ClearElementStage();
+    }
+    GetWCElementOrders(db);
+  });
 }
 
 bool TFormulaWindow::GetCalcDetails(Database& db) {
@@ -296,10 +296,11 @@ bool TFormulaWindow::SaveCostElementFormula(Database& db) {
 void TFormulaWindow::SelectPosition(int modelIndex, int wcIndex, int ceIndex) {
   SelectedModelID = SelectedWCID = SelectedCostID = -1;  // nothing is saved on the way
   auto choose = [](LookupCombo* combo, int index) { combo->setCurrentIndex(index < combo->count() ? index : 0); };
+  // A choice that failed has reported its error; the choices after it do not run.
   choose(ui->Models, modelIndex);
-  Modelschange();
+  if (!Modelschange()) return;
   choose(ui->CBWorkCenter, wcIndex);
-  Cbworkcenterchange();
+  if (!Cbworkcenterchange()) return;
   choose(ui->DBCostElement, ceIndex);
   DBCostElementChange();
 }
@@ -307,12 +308,16 @@ void TFormulaWindow::SelectPosition(int modelIndex, int wcIndex, int ceIndex) {
 // ---- the formula memo
 
 void TFormulaWindow::CalcStringChange() {
-  if (!loading_) FormulaEdited = true;
-  ui->lb_Formula->clear();
+  guarded([this] {
+    if (!loading_) FormulaEdited = true;
+    ui->lb_Formula->clear();
+  });
 }
 
 void TFormulaWindow::isAdderChange() {
-  if (!loading_) FormulaEdited = true;
+  guarded([this] {
+    if (!loading_) FormulaEdited = true;
+  });
 }
 
 void TFormulaWindow::insertText(const QString& text) { ui->CalcString->textCursor().insertText(text); }
@@ -324,15 +329,15 @@ void TFormulaWindow::insertVariable(const QModelIndex& cell, const TableModel* l
 }
 
 void TFormulaWindow::VariListDblClick(const QModelIndex& cell) {
-  insertVariable(cell, manualList_, QStringLiteral("["), QStringLiteral("]"));
+  guarded([&] { insertVariable(cell, manualList_, QStringLiteral("["), QStringLiteral("]")); });
 }
 
 void TFormulaWindow::RateListDblClick(const QModelIndex& cell) {
-  insertVariable(cell, rateList_, QStringLiteral("["), QStringLiteral("]"));
+  guarded([&] { insertVariable(cell, rateList_, QStringLiteral("["), QStringLiteral("]")); });
 }
 
 void TFormulaWindow::SumListDblClick(const QModelIndex& cell) {
-  insertVariable(cell, sumList_, QStringLiteral("{"), QStringLiteral("}"));
+  guarded([&] { insertVariable(cell, sumList_, QStringLiteral("{"), QStringLiteral("}")); });
 }
 
 bool TFormulaWindow::CheckInsertPosition() const {
@@ -344,27 +349,31 @@ bool TFormulaWindow::CheckInsertPosition() const {
 }
 
 void TFormulaWindow::DivideClick(const QString& caption) {
-  if (CheckInsertPosition()) {
-    QTextCursor cursor = ui->CalcString->textCursor();
-    cursor.setPosition(cursor.selectionStart());
-    cursor.insertText(caption);
-    ui->CalcString->setTextCursor(cursor);
-  }
-  ui->CalcString->setFocus();
+  guarded([&] {
+    if (CheckInsertPosition()) {
+      QTextCursor cursor = ui->CalcString->textCursor();
+      cursor.setPosition(cursor.selectionStart());
+      cursor.insertText(caption);
+      ui->CalcString->setTextCursor(cursor);
+    }
+    ui->CalcString->setFocus();
+  });
 }
 
 void TFormulaWindow::btn_bracketsClick() {
-  QTextCursor cursor = ui->CalcString->textCursor();
-  const int start = cursor.selectionStart();
-  const int length = cursor.selectionEnd() - start;
-  cursor.beginEditBlock();
-  cursor.setPosition(start);
-  cursor.insertText(QStringLiteral("("));
-  cursor.setPosition(start + 1 + length);
-  cursor.insertText(QStringLiteral(")"));
-  cursor.endEditBlock();
-  ui->CalcString->setTextCursor(cursor);
-  ui->CalcString->setFocus();
+  guarded([this] {
+    QTextCursor cursor = ui->CalcString->textCursor();
+    const int start = cursor.selectionStart();
+    const int length = cursor.selectionEnd() - start;
+    cursor.beginEditBlock();
+    cursor.setPosition(start);
+    cursor.insertText(QStringLiteral("("));
+    cursor.setPosition(start + 1 + length);
+    cursor.insertText(QStringLiteral(")"));
+    cursor.endEditBlock();
+    ui->CalcString->setTextCursor(cursor);
+    ui->CalcString->setFocus();
+  });
 }
 
 // ---- constants
@@ -372,59 +381,69 @@ void TFormulaWindow::btn_bracketsClick() {
 bool TFormulaWindow::ConstValueKeyPress(QChar key) const { return numberKeyPasses(*ui->ConstValue, key, true); }
 
 void TFormulaWindow::ConstValueChange(const QString& text) {
-  if (text.isEmpty()) return;
-  if (text.size() == 1) {
-    const QChar c = text.front();
-    if (c == QLatin1Char('-') || c == separatorChar() || isAsciiDigit(c))
+  guarded([&] {
+    if (text.isEmpty()) return;
+    if (text.size() == 1) {
+      const QChar c = text.front();
+      if (c == QLatin1Char('-') || c == separatorChar() || isAsciiDigit(c))
+        LastConstValue = text;
+      else
+        ui->ConstValue->clear();
+    } else if (isPlainNumber(text)) {
       LastConstValue = text;
-    else
-      ui->ConstValue->clear();
-  } else if (isPlainNumber(text)) {
-    LastConstValue = text;
-  } else if (text != LastConstValue) {
-    ui->ConstValue->setText(LastConstValue);
-  }
+    } else if (text != LastConstValue) {
+      ui->ConstValue->setText(LastConstValue);
+    }
+  });
 }
 
 void TFormulaWindow::AddConstValueClick() {
-  const QString text = ui->ConstValue->text();
-  if (text.isEmpty()) return;
-  // The formula language has no unary minus: a negative constant becomes a negation.
-  if (text.startsWith(QLatin1Char('-')))
-    insertText(QStringLiteral("neg(") + text.mid(1) + QStringLiteral(")"));
-  else
-    insertText(text);
+  guarded([this] {
+    const QString text = ui->ConstValue->text();
+    if (text.isEmpty()) return;
+    // The formula language has no unary minus: a negative constant becomes a negation.
+    if (text.startsWith(QLatin1Char('-')))
+      insertText(QStringLiteral("neg(") + text.mid(1) + QStringLiteral(")"));
+    else
+      insertText(text);
+  });
 }
 
 // ---- checks
 
 void TFormulaWindow::CheckButtonClick() {
-  Formula = TFormulaDecode(ui->CalcString->toPlainText().toStdString());
-  const bool ok = Formula.CheckFormula();
-  QPalette palette = ui->lb_Formula->palette();
-  palette.setColor(QPalette::WindowText, ok ? QColor(0, 128, 0) : QColor(255, 0, 0));
-  ui->lb_Formula->setPalette(palette);
-  ui->lb_Formula->setText(ok ? QStringLiteral("Formula is OK") : QStringLiteral("Formula is not OK"));
+  guarded([this] {
+    Formula = TFormulaDecode(ui->CalcString->toPlainText().toStdString());
+    const bool ok = Formula.CheckFormula();
+    QPalette palette = ui->lb_Formula->palette();
+    palette.setColor(QPalette::WindowText, ok ? QColor(0, 128, 0) : QColor(255, 0, 0));
+    ui->lb_Formula->setPalette(palette);
+    ui->lb_Formula->setText(ok ? QStringLiteral("Formula is OK") : QStringLiteral("Formula is not OK"));
+  });
 }
 
 void TFormulaWindow::ModelCheckButtonClick() {
-  if (SelectedModelID <= 0) return;
-  Database db = open();
-  if (FormulaEdited && !SaveCostElementFormula(db)) return;
-  TQuoteCreator creator;
-  creator.Init(SelectedModelID);
-  creator.checkQuoteModel(db);
-  if (!windowOpeners().modelTree) return;
-  const ModelTreeChoice choice = windowOpeners().modelTree(this, creator.ErrorList);
-  if (choice.result == mrOK) SelectPosition(ui->Models->currentIndex(), choice.wcIndex, choice.ceIndex);
+  guarded([this] {
+    if (SelectedModelID <= 0) return;
+    Database db = open();
+    if (FormulaEdited && !SaveCostElementFormula(db)) return;
+    TQuoteCreator creator;
+    creator.Init(SelectedModelID);
+    creator.checkQuoteModel(db);
+    if (!windowOpeners().modelTree) return;
+    const ModelTreeChoice choice = windowOpeners().modelTree(this, creator.ErrorList);
+    if (choice.result == mrOK) SelectPosition(ui->Models->currentIndex(), choice.wcIndex, choice.ceIndex);
+  });
 }
 
 void TFormulaWindow::checkVarsClick() {
-  Database db = open();
-  if (FormulaEdited && !SaveCostElementFormula(db)) return;
-  TQuoteCreator creator;
-  creator.Init(SelectedModelID);
-  creator.getVariableList(db);
+  guarded([this] {
+    Database db = open();
+    if (FormulaEdited && !SaveCostElementFormula(db)) return;
+    TQuoteCreator creator;
+    creator.Init(SelectedModelID);
+    creator.getVariableList(db);
+  });
 }
 
 void TFormulaWindow::CalcCancelClick() { close(); }
@@ -459,9 +478,13 @@ void TFormulaWindow::saveSum(CalcVariableEdits* row, std::int64_t costElementId)
     GetSumElement(db);
 }
 
-void TFormulaWindow::SaveSumCenter() { saveSum(ui->SumCenterRow, -1); }
+void TFormulaWindow::SaveSumCenter() {
+  guarded([this] { saveSum(ui->SumCenterRow, -1); });
+}
 
-void TFormulaWindow::SaveSumElement() { saveSum(ui->SumElementRow, SelectedCostID); }
+void TFormulaWindow::SaveSumElement() {
+  guarded([this] { saveSum(ui->SumElementRow, SelectedCostID); });
+}
 
 void TFormulaWindow::GetWCElementOrders(Database& db) {
   const TPositionOrders orders = positionOrders(db, SelectedModelID, SelectedWCID, SelectedCostID);

@@ -34,12 +34,15 @@ class TFormulaWindow : public QWidget {
   explicit TFormulaWindow(QWidget* parent = nullptr);
   ~TFormulaWindow() override;
 
+  // The handlers; each runs its body guarded.
+  //
   // The choices. Each runs when its list closes, chosen anew or not; a marked formula is
   // saved first, and when that save fails the combo shows the previous choice again and
-  // nothing else happens.
-  void Modelschange();
-  void Cbworkcenterchange();
-  void DBCostElementChange();
+  // nothing else happens. Each returns false when it failed with an error, which it has
+  // reported.
+  bool Modelschange();
+  bool Cbworkcenterchange();
+  bool DBCostElementChange();
 
   // The edited mark follows the user's edits of the formula and the price flag; loading a
   // position does not set it, so an unchanged position is never written back.
@@ -69,7 +72,8 @@ class TFormulaWindow : public QWidget {
   void checkVarsClick();
   void CalcCancelClick();
 
-  // Jumps to the position numbered from 1 in model order, as the model tree counts them.
+  // Jumps to the position numbered from 1 in model order, as the model tree counts them,
+  // through the three choices; it stops at a choice that failed.
   void SelectPosition(int modelIndex, int wcIndex, int ceIndex);
 
   // The calculated variables of the center and of the position: the rows of name and

@@ -27,7 +27,7 @@ TWorkCenterForm::TWorkCenterForm(QWidget* parent)
   s.gridHint = "Double click on a row to edit the calculation center name or description!";
 
   s.nameExistsSql = "SELECT 1 FROM WC WHERE WC_Name=:name LIMIT 1";
-  s.nameTakenSql = "SELECT 1 FROM WC WHERE WC_Name=:name AND WC_ID<>:id LIMIT 1";
+  s.nameTaken = isCenterNameTaken;
   s.insertSql = "INSERT INTO WC (WC_Name, WC_Description) VALUES (:name, :description)";
   s.updateSql = "UPDATE WC SET WC_Name=:name, WC_Description=:description WHERE WC_ID=:id";
   s.deleteSql = "DELETE FROM WC WHERE WC_ID=:id";

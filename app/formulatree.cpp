@@ -44,9 +44,10 @@ TModelTree::TModelTree(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
   markers_[0] = marker(QColor(0, 160, 0), false);
   markers_[1] = marker(QColor(220, 0, 0), true);
   ui->ModelTreeView->viewport()->installEventFilter(this);
+  // Enter on a position's node chooses it, as a double-click on its label does.
   onEnterOnRow(ui->ModelTreeView,
                [this](const QModelIndex&) { guarded([this] { choosePosition(ui->ModelTreeView->currentItem()); }); });
-  connect(ui->btn_Cancel, &QPushButton::clicked, this, [this] { guarded([this] { btn_CancelClick(); }); });
+  connect(ui->btn_Cancel, &QPushButton::clicked, this, &TModelTree::btn_CancelClick);
   placeWindow(this);
 }
 
@@ -104,8 +105,10 @@ QRect TModelTree::labelRect(QTreeWidgetItem* item) const {
 }
 
 void TModelTree::ModelTreeViewDblClick(const QPoint& pos) {
-  QTreeWidgetItem* item = ui->ModelTreeView->itemAt(pos);
-  if (item && labelRect(item).contains(pos)) choosePosition(item);
+  guarded([&] {
+    QTreeWidgetItem* item = ui->ModelTreeView->itemAt(pos);
+    if (item && labelRect(item).contains(pos)) choosePosition(item);
+  });
 }
 
 void TModelTree::choosePosition(QTreeWidgetItem* item) {
@@ -125,7 +128,7 @@ void TModelTree::reject() { done(mrCancel); }
 bool TModelTree::eventFilter(QObject* watched, QEvent* event) {
   if (watched == ui->ModelTreeView->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-    guarded([&] { ModelTreeViewDblClick(pos); });
+    ModelTreeViewDblClick(pos);
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -62,15 +62,14 @@ TRateForm::TRateForm(QWidget* parent)
   keepToCalendar(ui->RateDate);
   ui->RateValue->installEventFilter(this);
 
-  connect(ui->RateDate, &QDateEdit::dateChanged, this, [this] { guarded([this] { RateDateChange(); }); });
-  connect(ui->RateValue, &QLineEdit::textChanged, this,
-          [this](const QString& text) { guarded([&] { RateValueChange(text); }); });
-  connect(ui->btn_SaveValue, &QPushButton::clicked, this, [this] { guarded([this] { btn_SaveValueClick(); }); });
-  connect(ui->btn_Close, &QPushButton::clicked, this, [this] { guarded([this] { btn_CloseClick(); }); });
+  connect(ui->RateDate, &QDateEdit::dateChanged, this, &TRateForm::RateDateChange);
+  connect(ui->RateValue, &QLineEdit::textChanged, this, &TRateForm::RateValueChange);
+  connect(ui->btn_SaveValue, &QPushButton::clicked, this, &TRateForm::btn_SaveValueClick);
+  connect(ui->btn_Close, &QPushButton::clicked, this, &TRateForm::btn_CloseClick);
   connect(ui->RateGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-          [this](const QModelIndex& current) { guarded([&] { RateGridSelection(current.row()); }); });
+          [this](const QModelIndex& current) { RateGridSelection(current.row()); });
   // A double-click on a rate, or Enter on the current one, loads it for editing.
-  onRowChosen(ui->RateGrid, [this](const QModelIndex&) { guarded([this] { RateGridDblClick(); }); });
+  onRowChosen(ui->RateGrid, [this](const QModelIndex&) { RateGridDblClick(); });
 
   ui->btn_SaveValue->setEnabled(false);
   ReadRateTable();
@@ -117,61 +116,71 @@ void TRateForm::clearEdit() {
   ui->btn_SaveValue->setEnabled(false);
 }
 
-void TRateForm::RateDateChange() { ReadRateTable(); }
+void TRateForm::RateDateChange() {
+  guarded([this] { ReadRateTable(); });
+}
 
 void TRateForm::RateGridSelection(int row) {
-  SelectedRate = row >= 0 && row < int(Rates.size()) ? row : -1;
-  clearEdit();
-  ui->RateValue->setEnabled(false);
+  guarded([this, row] {
+    SelectedRate = row >= 0 && row < int(Rates.size()) ? row : -1;
+    clearEdit();
+    ui->RateValue->setEnabled(false);
+  });
 }
 
 void TRateForm::RateGridDblClick() {
-  const int row = ui->RateGrid->currentIndex().row();
-  if (row < 0 || row >= int(Rates.size())) return;
-  SelectedRate = row;
-  const TRateData& r = Rates[size_t(row)];
-  ui->RateName->setText(QString::fromStdString(r.Name));
-  LastValidValue = valueText(r);
-  ui->RateValue->setText(LastValidValue);
-  ui->btn_SaveValue->setEnabled(false);
-  ui->RateValue->setEnabled(true);
-  ui->RateValue->setFocus();
-  ui->RateValue->selectAll();  // typing replaces the loaded value
+  guarded([this] {
+    const int row = ui->RateGrid->currentIndex().row();
+    if (row < 0 || row >= int(Rates.size())) return;
+    SelectedRate = row;
+    const TRateData& r = Rates[size_t(row)];
+    ui->RateName->setText(QString::fromStdString(r.Name));
+    LastValidValue = valueText(r);
+    ui->RateValue->setText(LastValidValue);
+    ui->btn_SaveValue->setEnabled(false);
+    ui->RateValue->setEnabled(true);
+    ui->RateValue->setFocus();
+    ui->RateValue->selectAll();  // typing replaces the loaded value
+  });
 }
 
 bool TRateForm::RateValueKeyPress(QChar key) const { return numberKeyPasses(*ui->RateValue, key, true); }
 
 void TRateForm::RateValueChange(const QString& text) {
-  ui->btn_SaveValue->setEnabled(false);
-  if (text.size() == 1) {
-    const QChar c = text.front();
-    if (c != QLatin1Char('-') && c != separatorChar() && !isAsciiDigit(c)) {
-      ui->RateValue->clear();
-      return;
-    }
-    LastValidValue = text;
-    ui->btn_SaveValue->setEnabled(isAsciiDigit(c));
-  } else if (text.size() > 1) {
-    if (tryParseFiniteNumber(text.toStdString())) {
+  guarded([&] {
+    ui->btn_SaveValue->setEnabled(false);
+    if (text.size() == 1) {
+      const QChar c = text.front();
+      if (c != QLatin1Char('-') && c != separatorChar() && !isAsciiDigit(c)) {
+        ui->RateValue->clear();
+        return;
+      }
       LastValidValue = text;
-      ui->btn_SaveValue->setEnabled(true);
-    } else if (text != LastValidValue) {
-      ui->RateValue->setText(LastValidValue);
+      ui->btn_SaveValue->setEnabled(isAsciiDigit(c));
+    } else if (text.size() > 1) {
+      if (tryParseFiniteNumber(text.toStdString())) {
+        LastValidValue = text;
+        ui->btn_SaveValue->setEnabled(true);
+      } else if (text != LastValidValue) {
+        ui->RateValue->setText(LastValidValue);
+      }
     }
-  }
+  });
 }
 
 void TRateForm::btn_SaveValueClick() {
-  if (SelectedRate < 0 || SelectedRate >= int(Rates.size())) return;
-  const TRateData r = Rates[size_t(SelectedRate)];
-  const QString typed = ui->RateValue->text();
-  const auto v = tryParseFiniteNumber(typed.toStdString());
-  if (!v) throw ConvertError("\"" + typed.toStdString() + "\" is an invalid float");
-  {
-    Database db(databasePath_);
-    setRateFrom(db, r, rateDateText().toStdString(), *v);
-  }
-  ReadRateTable();
+  guarded([this] {
+    if (SelectedRate < 0 || SelectedRate >= int(Rates.size())) return;
+    const TRateData r = Rates[size_t(SelectedRate)];
+    const QString typed = ui->RateValue->text();
+    const auto v = tryParseFiniteNumber(typed.toStdString());
+    if (!v) throw ConvertError("\"" + typed.toStdString() + "\" is an invalid float");
+    {
+      Database db(databasePath_);
+      setRateFrom(db, r, rateDateText().toStdString(), *v);
+    }
+    ReadRateTable();
+  });
 }
 
 void TRateForm::btn_CloseClick() { done(mrOK); }

@@ -29,6 +29,7 @@ class TRateForm : public QDialog {
   void ReadRateTable();
   void FillRateTable();
 
+  // The handlers; each runs its body guarded.
   void RateDateChange();
   // The grid's current row moved to `row` (a grid row, -1 for none).
   void RateGridSelection(int row);

@@ -17,16 +17,20 @@ bool hasRefusedCharacter(const QString& text) {
   return false;
 }
 
+// The type choice lists "Rate Table" and "Manual Entry" in the order of their numbers,
+// so an item's index is the stored type.
+int itemOf(VariableType type) { return int(stored(type)); }
+
 }  // namespace
 
 TVarsList::TVarsList(QWidget* parent) : BaseDataList(parent), ui(std::make_unique<Ui::TVarsList>()) {
   ui->setupUi(this);
   ui->ed_name->installEventFilter(this);
-  connect(ui->ed_name, &QLineEdit::textChanged, this,
-          [this](const QString& text) { guarded([&] { ed_nameChange(text); }); });
+  connect(ui->ed_name, &QLineEdit::textChanged, this, &TVarsList::ed_nameChange);
 
   BaseDataSetup s;
-  s.listSql = "SELECT * FROM Variables WHERE VariableType<2 ORDER BY VariableName COLLATE NOCASE ASC";
+  s.listSql = "SELECT * FROM Variables WHERE VariableType<:Calculated ORDER BY VariableName COLLATE NOCASE ASC";
+  s.listParams = {{":Calculated", stored(VariableType::Calculated)}};
   s.keyField = "VariableID";
   s.nameField = "VariableName";
   s.descriptionField = "VariableDescription";
@@ -38,9 +42,9 @@ TVarsList::TVarsList(QWidget* parent) : BaseDataList(parent), ui(std::make_uniqu
   s.cellHints = true;
   s.gridHint = "Double click on a row to edit the variable information!";
 
-  // Calculated variables (type 2) count for the name tests too.
+  // Calculated variables count for the name tests too.
   s.nameExistsSql = "SELECT 1 FROM Variables WHERE VariableName=:name LIMIT 1";
-  s.nameTakenSql = "SELECT 1 FROM Variables WHERE VariableName=:name AND VariableID<>:id LIMIT 1";
+  s.nameTaken = isVariableNameTaken;
   s.insertSql =
       "INSERT INTO Variables (VariableName, VariableDescription, VariableType) VALUES (:name, :description, :type)";
   s.updateSql =
@@ -57,7 +61,7 @@ TVarsList::TVarsList(QWidget* parent) : BaseDataList(parent), ui(std::make_uniqu
   s.focusNameOnActivate = false;
   s.helpKeyword = kHelpKeyword;
 
-  ui->ed_type->setCurrentIndex(kManualEntry);
+  ui->ed_type->setCurrentIndex(itemOf(VariableType::ManualEntry));
   setUp({ui->ed_name, ui->ed_description, ui->btn_add, ui->btn_savedited, ui->btn_delete, ui->btn_close,
          ui->VarsGrid},
         std::move(s));
@@ -77,26 +81,29 @@ bool TVarsList::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TVarsList::ed_nameChange(const QString& text) {
-  if (text.isEmpty()) return;
-  if (text.size() == 1) {
-    if (hasRefusedCharacter(text))
-      ui->ed_name->clear();
-    else
+  guarded([&] {
+    if (text.isEmpty()) return;
+    if (text.size() == 1) {
+      if (hasRefusedCharacter(text))
+        ui->ed_name->clear();
+      else
+        LastValidName = text;
+      return;
+    }
+    if (!hasRefusedCharacter(text))
       LastValidName = text;
-    return;
-  }
-  if (!hasRefusedCharacter(text))
-    LastValidName = text;
-  else
-    ui->ed_name->setText(LastValidName);
+    else
+      ui->ed_name->setText(LastValidName);
+  });
 }
 
 // ---- the list
 
 QString TVarsList::VarSetVariableTypeGetText(const Value& type) {
   if (type.isNull()) return {};
-  if (type.isInteger() && type.toInt() == kRateTable) return QStringLiteral("Rate Table");
-  if (type.isInteger() && type.toInt() == kManualEntry) return QStringLiteral("Manual Entry");
+  if (type.isInteger() && variableTypeOf(type.toInt()) == VariableType::RateTable) return QStringLiteral("Rate Table");
+  if (type.isInteger() && variableTypeOf(type.toInt()) == VariableType::ManualEntry)
+    return QStringLiteral("Manual Entry");
   return QString::fromStdString(formatNumber(type.toDouble()));
 }
 
@@ -108,27 +115,32 @@ QString TVarsList::cellText(const Row& row, const BaseDataColumn& column) const 
 void TVarsList::loadRow(const Row& row) {
   BaseDataList::loadRow(row);
   EditedName = ui->ed_name->text();
-  EditedType = int(row.integer("VariableType"));
+  EditedType = variableTypeOf(row.integer("VariableType"));
   // A type other than the two listed shows no item; saving then keeps it.
-  ui->ed_type->setCurrentIndex(EditedType == kRateTable || EditedType == kManualEntry ? EditedType : -1);
+  ui->ed_type->setCurrentIndex(isInputVariable(EditedType) ? itemOf(EditedType) : -1);
 }
 
 void TVarsList::resetAfterChange(ResetAfter after) {
   BaseDataList::resetAfterChange(after);
-  if (after != ResetAfter::Delete) ui->ed_type->setCurrentIndex(kManualEntry);
+  if (after != ResetAfter::Delete) ui->ed_type->setCurrentIndex(itemOf(VariableType::ManualEntry));
+}
+
+std::optional<VariableType> TVarsList::chosenType() const {
+  const int item = ui->ed_type->currentIndex();
+  if (item < 0) return std::nullopt;
+  return variableTypeOf(item);
 }
 
 Params TVarsList::editParams() const {
   Params p = BaseDataList::editParams();
-  const int type = ui->ed_type->currentIndex();
-  p.emplace_back(":type", type >= 0 ? type : EditedType);
+  p.emplace_back(":type", stored(chosenType().value_or(EditedType)));
   return p;
 }
 
 // ---- the steps
 
 void TVarsList::addAsNew(Database& db) {
-  if (ui->ed_type->currentIndex() < 0) return;  // only the two listed types can be stored
+  if (!chosenType()) return;  // only the two listed types can be stored
   BaseDataList::addAsNew(db);
 }
 
@@ -138,9 +150,9 @@ void TVarsList::saveEdited(Database& db) {
     return;
   }
   const QString name = ui->ed_name->text();
-  const int type = ui->ed_type->currentIndex();
+  const std::optional<VariableType> type = chosenType();
   const bool renamed = name != EditedName;
-  const bool changed = renamed || (type >= 0 && type != EditedType);
+  const bool changed = renamed || (type && *type != EditedType);
   // Formulas hold the loaded name: it and the type stay while one uses it.
   if (changed && isVariableNameUsed(db, EditedName.toStdString())) {
     Dialogs().message(this, QStringLiteral("Variable exist"),

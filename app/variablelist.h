@@ -1,10 +1,12 @@
 #pragma once
-// "Variables": the rate-table (type 0) and manual-entry (type 1) variables that
-// formulas use (table Variables). A name never holds "[", "]", "{" or "}", and a
-// variable that a formula uses keeps its name and type.
+// "Variables": the rate-table and manual-entry variables that formulas use (table
+// Variables). A name never holds "[", "]", "{" or "}", and a variable that a formula uses
+// keeps its name and type.
 
 #include <memory>
+#include <optional>
 
+#include "core/VariableType.h"
 #include "ui/BaseDataList.h"
 
 namespace Ui {
@@ -24,17 +26,15 @@ class TVarsList : public BaseDataList {
   void ed_nameChange(const QString& text);
   // True for a typed key that the name edit drops.
   static bool ed_nameKeyPress(const QString& keyText);
-  // "Rate Table" for 0, "Manual Entry" for 1, any other value as its number.
+  // "Rate Table" and "Manual Entry" for their types, any other value as its number.
   static QString VarSetVariableTypeGetText(const Value& type);
 
 
-  QString EditedName;   // the name as loaded by the last double-click
-  int EditedType = -1;  // the type as loaded by the last double-click
+  QString EditedName;                              // the name as loaded by the last double-click
+  VariableType EditedType = VariableType::Missing;  // the type as loaded by the last double-click
   QString LastValidName;
 
   static constexpr const char* kHelpKeyword = "html/Variables.html";
-  static constexpr int kRateTable = 0;
-  static constexpr int kManualEntry = 1;
 
  protected:
   void addAsNew(Database& db) override;
@@ -47,6 +47,9 @@ class TVarsList : public BaseDataList {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The type of the chosen item; none while no item is chosen.
+  std::optional<VariableType> chosenType() const;
+
   std::unique_ptr<Ui::TVarsList> ui;
 };
 

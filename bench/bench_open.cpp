@@ -224,7 +224,7 @@ class NoDialogs final : public orv::DialogService {
 template <class Window>
 void showLoaded(Window& w) {
   w.show();
-  while (!w.Loaded) QCoreApplication::processEvents();
+  while (!w.Loaded()) QCoreApplication::processEvents();
   QCoreApplication::processEvents();
 }
 

@@ -1,6 +1,7 @@
 #include "core/CalcVariables.h"
 
 #include "core/Database.h"
+#include "core/VariableType.h"
 
 namespace orv {
 
@@ -25,10 +26,15 @@ bool isCalcNameTaken(Database& db, std::int64_t modelId, std::int64_t variableId
   return db
       .queryOne(
           "SELECT 1 FROM Variables WHERE VariableName=:Name AND VariableID<>:Var AND "
-          "(VariableType IN (0, 1) OR (VariableType=2 AND VariableID IN ("
+          "(VariableType IN (:RateTable, :ManualEntry) OR (VariableType=:Calculated AND VariableID IN ("
           "SELECT CalcVarVarID FROM CalcVariable WHERE CalcVarModel=:Model OR CalcVarModel IN ("
           "SELECT CalcVarModel FROM CalcVariable WHERE CalcVarVarID=:Var)))) LIMIT 1",
-          {{":Name", name}, {":Var", variableId}, {":Model", modelId}})
+          {{":Name", name},
+           {":Var", variableId},
+           {":Model", modelId},
+           {":RateTable", stored(VariableType::RateTable)},
+           {":ManualEntry", stored(VariableType::ManualEntry)},
+           {":Calculated", stored(VariableType::Calculated)}})
       .has_value();
 }
 
@@ -43,14 +49,16 @@ CalcSaveResult saveCalcVariable(Database& db, std::int64_t modelId, std::int64_t
         "AND CalcVarCE=:CE",
         {{":Var", variableId}, {":Model", modelId}, {":WC", centerId}, {":CE", costElementId}});
     db.exec(
-        "DELETE FROM Variables WHERE VariableID=:Var AND VariableType=2 AND NOT EXISTS "
+        "DELETE FROM Variables WHERE VariableID=:Var AND VariableType=:Calculated AND NOT EXISTS "
         "(SELECT 1 FROM CalcVariable WHERE CalcVarVarID=:Var)",
-        {{":Var", variableId}});
+        {{":Var", variableId}, {":Calculated", stored(VariableType::Calculated)}});
   } else {
     if (isCalcNameTaken(db, modelId, variableId, name)) return CalcSaveResult::NameTaken;
     if (variableId == -1) {
-      db.exec("INSERT INTO Variables (VariableName, VariableDescription, VariableType) VALUES (:Name, :Description, 2)",
-              {{":Name", name}, {":Description", description}});
+      db.exec(
+          "INSERT INTO Variables (VariableName, VariableDescription, VariableType) "
+          "VALUES (:Name, :Description, :Calculated)",
+          {{":Name", name}, {":Description", description}, {":Calculated", stored(VariableType::Calculated)}});
       db.exec(
           "INSERT INTO CalcVariable (CalcVarVarID, CalcVarModel, CalcVarWC, CalcVarCE) "
           "VALUES (:Var, :Model, :WC, :CE)",
@@ -71,10 +79,13 @@ std::vector<TListEntry> availableCalcVariables(Database& db, std::int64_t modelI
       "FROM QuoteModelSetup JOIN CalcVariable ON ModelSModelID=CalcVarModel AND ModelSWCID=CalcVarWC "
       "LEFT JOIN ModelWC ON ModelWCWCID=CalcVarWC AND ModelWCCostElement=CalcVarCE AND ModelWCModelID=CalcVarModel "
       "JOIN Variables ON CalcVarVarID=VariableID "
-      "WHERE ModelSModelID=:Model AND VariableType=2 AND (CalcVarCE=-1 OR ModelWCID IS NOT NULL) "
+      "WHERE ModelSModelID=:Model AND VariableType=:Calculated AND (CalcVarCE=-1 OR ModelWCID IS NOT NULL) "
       "AND (ModelSWCOrder<:WCOrder OR (ModelSWCOrder=:WCOrder AND ModelWCOrder<:CEOrder AND CalcVarCE>0)) "
       "ORDER BY ModelSWCOrder ASC, ModelWCOrder ASC",
-      {{":Model", modelId}, {":WCOrder", wcOrder}, {":CEOrder", ceOrder}});
+      {{":Model", modelId},
+       {":WCOrder", wcOrder},
+       {":CEOrder", ceOrder},
+       {":Calculated", stored(VariableType::Calculated)}});
   std::vector<TListEntry> out;
   out.reserve(rows.size());
   for (const Row& r : rows) out.push_back({r.integer("CalcVarWC"), r.text("VariableName"), r.text("VariableDescription")});

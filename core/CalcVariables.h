@@ -1,7 +1,7 @@
 #pragma once
-// Calculated variables: a Variables row of type 2 that names the result of a model
-// position, or the total of a center (cost element -1), through a CalcVariable link, so
-// that later formulas of the model can use it as «{name}».
+// Calculated variables: a Variables row of the calculated type that names the result of
+// a model position, or the total of a center (cost element -1), through a CalcVariable
+// link, so that later formulas of the model can use it as «{name}».
 //
 // A variable may be linked to positions of several models (a copied model shares them
 // with its source), so removing a name from a position removes only that position's link,

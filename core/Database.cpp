@@ -50,7 +50,7 @@ Rows readAll(SQLite::Statement& st) {
       columns = std::move(names);
     }
     std::vector<Value> values;
-    values.reserve(n);
+    values.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) values.push_back(columnValue(st.getColumn(i)));
     rows.emplace_back(columns, std::move(values));
   }

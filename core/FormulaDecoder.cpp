@@ -276,7 +276,7 @@ TVarInfo TFormulaDecode::VarInfoByName(Database& db, std::string_view name) {
   info.VariableID = row->integer("VariableID");
   info.VariableName = row->text("VariableName");
   info.VariableDescription = row->text("VariableDescription");
-  info.VariableType = static_cast<std::int32_t>(row->integer("VariableType"));
+  info.VariableType = variableTypeOf(row->integer("VariableType"));
   return info;
 }
 

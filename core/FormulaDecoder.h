@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/DebugTrace.h"
+#include "core/VariableType.h"
 
 namespace orv {
 class Database;
@@ -34,13 +35,13 @@ struct TVarInfo {
   std::int64_t VariableID = -1;
   std::string VariableName = "Missing variable";
   std::string VariableDescription = "Missing variable";
-  std::int32_t VariableType = -1;
+  orv::VariableType VariableType = orv::VariableType::Missing;
 };
 
 // One variable token used by a model (filled by the quote builder).
 struct TVariables {
   std::int64_t VariableID = -1;
-  std::int32_t VariableType = -1;
+  orv::VariableType VariableType = orv::VariableType::Missing;
   std::string Token;  // as written, brackets included
   std::int64_t ModelID = 0;
   std::int64_t WCID = 0;

@@ -14,6 +14,11 @@ bool anyRow(Database& db, std::initializer_list<const char*> queries, const Valu
   return false;
 }
 
+// True when the query returns a row for ":name" and ":id".
+bool nameTaken(Database& db, const char* sql, const std::string& name, std::int64_t id) {
+  return db.queryOne(sql, {{":name", name}, {":id", id}}).has_value();
+}
+
 }  // namespace
 
 bool isWCExists(Database& db, std::int64_t centerId) {
@@ -45,6 +50,18 @@ bool isModelUsed(Database& db, std::int64_t modelId) {
 
 bool isPackageUsed(Database& db, std::int64_t packageId) {
   return anyRow(db, {"SELECT 1 FROM QuoteSetup WHERE QS_Package=:id LIMIT 1"}, packageId);
+}
+
+bool isCenterNameTaken(Database& db, const std::string& name, std::int64_t id) {
+  return nameTaken(db, "SELECT 1 FROM WC WHERE WC_Name=:name AND WC_ID<>:id LIMIT 1", name, id);
+}
+
+bool isPackageNameTaken(Database& db, const std::string& name, std::int64_t id) {
+  return nameTaken(db, "SELECT 1 FROM Package WHERE Pack_Name=:name AND Pack_ID<>:id LIMIT 1", name, id);
+}
+
+bool isVariableNameTaken(Database& db, const std::string& name, std::int64_t id) {
+  return nameTaken(db, "SELECT 1 FROM Variables WHERE VariableName=:name AND VariableID<>:id LIMIT 1", name, id);
 }
 
 }  // namespace orv

@@ -1,6 +1,7 @@
 #pragma once
 // Whether a base-data row is still used elsewhere, so that deleting it would leave rows
-// that point at nothing. The list windows ask these before they delete.
+// that point at nothing, and whether a name is taken by another row. The list windows ask
+// these before they delete and before they rename.
 
 #include <cstdint>
 #include <string>
@@ -21,5 +22,11 @@ bool isVariableNameUsed(Database& db, const std::string& name);
 bool isModelUsed(Database& db, std::int64_t modelId);
 // A quote header belongs to the package.
 bool isPackageUsed(Database& db, std::int64_t packageId);
+
+// A row other than `id` has exactly the name: with case, without trimming.
+bool isCenterNameTaken(Database& db, const std::string& name, std::int64_t id);
+bool isPackageNameTaken(Database& db, const std::string& name, std::int64_t id);
+// Of any type: a calculated variable's name counts too.
+bool isVariableNameTaken(Database& db, const std::string& name, std::int64_t id);
 
 }  // namespace orv

@@ -49,11 +49,36 @@ std::vector<TListEntry> centerPositions(Database& db, std::int64_t modelId, std:
       {{":Model", modelId}, {":WC", centerId}}));
 }
 
-std::vector<TListEntry> variablesOfType(Database& db, int type) {
+std::vector<TListEntry> variablesOfType(Database& db, VariableType type) {
   return entries(db.query(
       "SELECT VariableID, VariableName, VariableDescription FROM Variables WHERE VariableType=:Type "
       "ORDER BY VariableName ASC",
-      {{":Type", type}}));
+      {{":Type", stored(type)}}));
+}
+
+std::vector<TListEntry> modelRevisions(Database& db) {
+  return entries(db.query(
+      "SELECT ModelID, ModelName || ' Rev: ' || ModelVersion AS ModelInfo FROM QuoteModel "
+      "ORDER BY ModelName COLLATE NOCASE ASC"));
+}
+
+std::vector<TListEntry> centersToInsert(Database& db, std::int64_t modelId) {
+  if (modelId <= 0)
+    return entries(db.query(
+        "SELECT WC_ID, ifnull(WC_Name, '') || ' : ' || ifnull(WC_Description, '') AS WC_ConName FROM WC "
+        "ORDER BY WC_Name COLLATE NOCASE ASC"));
+  return entries(db.query(
+      "SELECT WC_ID, ifnull(WC_Name, '') || ' : ' || ifnull(WC_Description, '') AS WC_ConName FROM WC "
+      "LEFT JOIN (SELECT * FROM QuoteModelSetup WHERE ModelSModelID=:Model) AS B ON B.ModelSWCID=WC_ID "
+      "WHERE B.ModelSID IS NULL ORDER BY WC_Name COLLATE NOCASE ASC",
+      {{":Model", modelId}}));
+}
+
+std::vector<TListEntry> costElementsByName(Database& db) {
+  std::vector<TListEntry> out;
+  for (const Row& r : db.query("SELECT * FROM CostElement ORDER BY CostElementName COLLATE NOCASE ASC"))
+    out.push_back({r.integer("CostElementID"), r.text("CostElementName"), ""});
+  return out;
 }
 
 std::optional<TPositionFormula> readPositionFormula(Database& db, std::int64_t modelId, std::int64_t centerId,

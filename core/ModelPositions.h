@@ -3,12 +3,15 @@
 // a new quote offers them), the centers of a model in model order, the cost element
 // positions of a center in order, and one position's formula, price flag and orders. A
 // position is addressed by model, center and cost element (a center holds a cost element
-// once).
+// once). Also the models, centers and cost elements that a model's structure is built
+// from, as the structure window offers them.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/VariableType.h"
 
 namespace orv {
 
@@ -29,8 +32,16 @@ std::vector<TListEntry> modelCenters(Database& db, std::int64_t modelId);
 // The cost element positions of a center within a model, in order (ModelWCCostElement,
 // CostElementName), again as the model check lists them.
 std::vector<TListEntry> centerPositions(Database& db, std::int64_t modelId, std::int64_t centerId);
-// The variables of one type (0 rate table, 1 manual entry) by name, with descriptions.
-std::vector<TListEntry> variablesOfType(Database& db, int type);
+// The variables of one type by name, with descriptions.
+std::vector<TListEntry> variablesOfType(Database& db, VariableType type);
+
+// Every model as "name Rev: version", by name without regard to case.
+std::vector<TListEntry> modelRevisions(Database& db);
+// The centers a model does not hold yet, every center for a model id <= 0 (none chosen),
+// as "name : description" (a missing part shows empty), by name without regard to case.
+std::vector<TListEntry> centersToInsert(Database& db, std::int64_t modelId);
+// Every cost element (CostElementID, CostElementName) by name without regard to case.
+std::vector<TListEntry> costElementsByName(Database& db);
 
 struct TPositionFormula {
   std::string Formula;  // a Null formula reads as empty

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "core/VariableType.h"
+
 namespace orv {
 
 enum class QuoteLineType : std::int32_t {
@@ -23,8 +25,12 @@ constexpr QuoteLineType quoteLineTypeOf(std::int64_t storedType) {
   return static_cast<QuoteLineType>(static_cast<std::int32_t>(storedType));
 }
 
-// An input line takes its variable's type: 0 rate table, 1 manual entry, -1 not found.
-constexpr QuoteLineType inputLineType(std::int32_t variableType) { return quoteLineTypeOf(variableType); }
+// An input line takes its variable's type number: rate table, manual entry, or the
+// missing variable's -1.
+constexpr QuoteLineType inputLineType(VariableType variableType) { return quoteLineTypeOf(stored(variableType)); }
+static_assert(inputLineType(VariableType::RateTable) == QuoteLineType::RateInput &&
+              inputLineType(VariableType::ManualEntry) == QuoteLineType::ManualInput &&
+              inputLineType(VariableType::Missing) == QuoteLineType::UnknownVariable);
 
 // Inputs (and any number stored below them) are seen only by formulas of their own
 // center; every other line by formulas of every center.

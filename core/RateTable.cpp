@@ -1,6 +1,7 @@
 #include "core/RateTable.h"
 
 #include "core/Database.h"
+#include "core/VariableType.h"
 
 namespace orv {
 namespace {
@@ -22,8 +23,8 @@ void insertPeriod(Database& db, std::int64_t variableId, const std::string& from
 std::vector<TRateData> ratesValidOn(Database& db, const std::string& date) {
   const Rows rows = db.query(std::string("SELECT * FROM Variables LEFT JOIN VariableTable ON "
                                          "VariableID=VariableTableVarID AND ") +
-                                 kValidOn + " WHERE VariableType=0 ORDER BY VariableName ASC",
-                             {{":RateDate", date}});
+                                 kValidOn + " WHERE VariableType=:RateTable ORDER BY VariableName ASC",
+                             {{":RateDate", date}, {":RateTable", stored(VariableType::RateTable)}});
   std::vector<TRateData> rates;
   rates.reserve(rows.size());
   for (const Row& row : rows) {

@@ -27,8 +27,8 @@ struct TRateData {
   bool ValueIsNull = true;           // the period's value is NULL, or there is no period
 };
 
-// Every rate-table variable (type 0) by name, each with the period valid on `date`; a
-// variable with overlapping valid periods comes once per period.
+// Every rate-table variable by name, each with the period valid on `date`; a variable
+// with overlapping valid periods comes once per period.
 std::vector<TRateData> ratesValidOn(Database& db, const std::string& date);
 
 // The earliest start of a period of the variable after `date`; empty when none.

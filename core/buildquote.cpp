@@ -458,13 +458,13 @@ class LineWriter {
 
 // VariableID and VariableType by name, as the lookup by name answers them (the first
 // row with that exact name), read in one pass instead of one query per token.
-using VariableIndex = std::unordered_map<std::string, std::pair<std::int64_t, std::int32_t>>;
+using VariableIndex = std::unordered_map<std::string, std::pair<std::int64_t, VariableType>>;
 
 VariableIndex readVariables(Database& db) {
   VariableIndex index;
   for (const Row& r : db.query("SELECT VariableID, VariableName, VariableType FROM Variables "
                                "WHERE typeof(VariableName)='text' ORDER BY VariableID ASC"))
-    index.try_emplace(r.at(1).toText(), r.at(0).toInt(), static_cast<std::int32_t>(r.at(2).toInt()));
+    index.try_emplace(r.at(1).toText(), r.at(0).toInt(), variableTypeOf(r.at(2).toInt()));
   return index;
 }
 
@@ -565,7 +565,7 @@ bool TQuoteCreator::SaveQuoteVariables(Database& db, std::int64_t quoteId, std::
   // Input lines of each position: the entries of the variable list first used there.
   std::unordered_map<std::int64_t, std::vector<std::size_t>> inputsAt;
   for (std::size_t i = 0; i < VariableList.size(); ++i)
-    if (VariableList[i].VariableType != 2) inputsAt[VariablePositions[i]].push_back(i);
+    if (VariableList[i].VariableType != VariableType::Calculated) inputsAt[VariablePositions[i]].push_back(i);
 
   Transaction transaction(db);
   {

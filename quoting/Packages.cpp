@@ -23,7 +23,7 @@ TPackageForm::TPackageForm(QWidget* parent) : BaseDataList(parent), ui(std::make
   s.gridHint = "Double click on a row to edit the package name or description!";
 
   s.nameExistsSql = "SELECT 1 FROM Package WHERE Pack_Name=:name LIMIT 1";
-  s.nameTakenSql = "SELECT 1 FROM Package WHERE Pack_Name=:name AND Pack_ID<>:id LIMIT 1";
+  s.nameTaken = isPackageNameTaken;
   s.insertSql = "INSERT INTO Package (Pack_Name, Pack_Description) VALUES (:name, :description)";
   s.updateSql = "UPDATE Package SET Pack_Name=:name, Pack_Description=:description WHERE Pack_ID=:id";
   s.deleteSql = "DELETE FROM Package WHERE Pack_ID=:id";

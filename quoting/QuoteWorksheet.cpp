@@ -22,6 +22,13 @@ bool hasPriceLine(const std::vector<TQRecord>& lines) {
                      [](const TQRecord& l) { return l.QuoteVarType == QuoteLineType::Price; });
 }
 
+// The block of a sheet column among `blocks`, const or not; null right of the last one.
+template <class Blocks>
+auto blockIn(Blocks& blocks, int column) -> decltype(&blocks[0]) {
+  const int q = QuoteSheet::blockOf(column);
+  return column >= 0 && q < static_cast<int>(blocks.size()) ? &blocks[static_cast<std::size_t>(q)] : nullptr;
+}
+
 }  // namespace
 
 QuoteWorksheet::QuoteWorksheet(QWidget* parent, const WorksheetRules& rules)
@@ -42,7 +49,7 @@ void QuoteWorksheet::setUp(const WorksheetWidgets& widgets, const char* helpKeyw
   grid->setHintSource([this](int row, int column) { return ListMouseMove(row, column); });
   // A changed value still in the cell editor is a change too: "Save & Close" takes it.
   connect(grid, &WorksheetView::pendingEntryChanged, this,
-          [this](bool pending) { widgets_.btn_Save->setEnabled(pending || !Saved); });
+          [this](bool pending) { widgets_.btn_Save->setEnabled(pending || !Saved()); });
 
   connect(widgets_.btn_Calculate, &QPushButton::clicked, this, [this] { btn_CalculateClick(); });
   connect(widgets_.btn_RefreshRates, &QPushButton::clicked, this, [this] { btn_RefreshRatesClick(); });
@@ -55,6 +62,7 @@ void QuoteWorksheet::setUp(const WorksheetWidgets& widgets, const char* helpKeyw
 }
 
 void QuoteWorksheet::setQuotes(std::vector<qint64> quoteIds) {
+  assertSetUp();
   quoteIds_ = std::move(quoteIds);
   setSaved(true);
 }
@@ -73,8 +81,9 @@ void QuoteWorksheet::showEvent(QShowEvent* event) {
 }
 
 void QuoteWorksheet::load() {
-  if (Loaded) return;
-  Loaded = true;
+  assertSetUp();
+  if (loaded_) return;
+  loaded_ = true;
   guarded([this] {
     Database db(databasePath_);
     LoadData(db);
@@ -92,7 +101,7 @@ void QuoteWorksheet::LoadData(Database& db) {
   ratesFromSave_ = false;
   std::size_t longest = 0;
   for (std::size_t q = 0; q < quoteIds_.size(); ++q) {
-    std::optional<LoadedQuote> loaded = loadQuote(db, quoteIds_[q], RefreshRates);
+    std::optional<LoadedQuote> loaded = loadQuote(db, quoteIds_[q], refreshRates_);
     if (!loaded) {  // a header deleted meanwhile: an empty block
       loaded.emplace();
       loaded->Header.QSID = quoteIds_[q];
@@ -102,7 +111,7 @@ void QuoteWorksheet::LoadData(Database& db) {
     blocks_[q].Calc.setLines(std::move(loaded->Lines));
     longest = std::max(longest, blocks_[q].Calc.lines().size());
   }
-  PandLRow = rules_.PandLRowFor(longest);
+  pandLRow_ = rules_.PandLRowFor(longest);
   runCalculation(db);
   fitColumns();
 }
@@ -131,7 +140,7 @@ void QuoteWorksheet::runCalculation(Database& db) {
 void QuoteWorksheet::writeSheet() {
   sheet_.clearCells();
   for (std::size_t q = 0; q < blocks_.size(); ++q)
-    QuoteSheet(static_cast<int>(q)).write(sheet_, blocks_[q].Header, blocks_[q].Calc, PandLRow);
+    QuoteSheet(static_cast<int>(q)).write(sheet_, blocks_[q].Header, blocks_[q].Calc, pandLRow_);
 }
 
 void QuoteWorksheet::showSheet() { widgets_.QuoteGrid->showSheet(sheet_); }
@@ -146,14 +155,9 @@ void QuoteWorksheet::fitColumns() {
 
 // ---- the grid's rules
 
-QuoteWorksheet::Block* QuoteWorksheet::blockAt(int column) {
-  const int q = QuoteSheet::blockOf(column);
-  return column >= 0 && q < static_cast<int>(blocks_.size()) ? &blocks_[static_cast<std::size_t>(q)] : nullptr;
-}
+QuoteWorksheet::Block* QuoteWorksheet::blockAt(int column) { return blockIn(blocks_, column); }
 
-const QuoteWorksheet::Block* QuoteWorksheet::blockAt(int column) const {
-  return const_cast<QuoteWorksheet*>(this)->blockAt(column);
-}
+const QuoteWorksheet::Block* QuoteWorksheet::blockAt(int column) const { return blockIn(blocks_, column); }
 
 bool QuoteWorksheet::QuoteGridSelectEditor(int row, int column) const {
   const Block* b = blockAt(column);
@@ -183,8 +187,12 @@ std::optional<QString> QuoteWorksheet::ListMouseMove(int row, int column) const 
 
 void QuoteWorksheet::commitEntry() { widgets_.QuoteGrid->commitEntry(); }
 
+void QuoteWorksheet::assertSetUp() const {
+  Q_ASSERT_X(widgets_.QuoteGrid, "QuoteWorksheet", "the window's constructor has not called setUp");
+}
+
 void QuoteWorksheet::setSaved(bool saved) {
-  Saved = saved;
+  saved_ = saved;
   widgets_.btn_Save->setEnabled(!saved);
 }
 
@@ -202,7 +210,7 @@ void QuoteWorksheet::btn_RefreshRatesClick() {
   guarded([this] {
     commitEntry();  // dropped by the reload, rather than applied after it
     setSaved(false);
-    RefreshRates = true;
+    refreshRates_ = true;
     Database db(databasePath_);
     LoadData(db);
     showSheet();
@@ -259,7 +267,7 @@ void QuoteWorksheet::SaveQuote() {
 
 bool QuoteWorksheet::FormCloseQuery() {
   commitEntry();  // a value still being typed is unsaved too
-  if (Saved) return true;
+  if (saved_) return true;
   const int answer = Dialogs().question(
       this, QStringLiteral("Save Quote"), QStringLiteral("Quote edited, but not saved. Do you want to save it now?"),
       DialogIcon::Confirmation,

@@ -6,9 +6,14 @@
 // calculates, reloads the rates, hides the info columns, saves every value of every quote
 // in one transaction and exports the sheet as .xlsx.
 //
-// TEditQuoteForm and Teditpack derive from it: each lays out its form, hands the widgets
-// over (setUp) with the rules in which the two differ (WorksheetRules), names its quotes
-// (setQuotes) and adds only what is its own.
+// TEditQuoteForm and Teditpack derive from it: each hands the rules in which the two
+// differ (WorksheetRules) to the constructor, lays out its form, hands the widgets over
+// (setUp), names its quotes (setQuotes) and adds only what is its own. A window never
+// declares a method of the part's own: the handlers are not virtual, so a click would
+// run the part's and a test the window's (scripts/check-layers refuses it).
+//
+// The part keeps its own state: the given names (Saved, Loaded, RefreshRates, PandLRow,
+// RatesFromSave) read it, and only the part writes it.
 //
 // Every action first hands a value still in the cell editor to the worksheet, so that the
 // value typed last takes part. The sheet on screen is a projection: an entry goes to its
@@ -107,10 +112,16 @@ class QuoteWorksheet : public QDialog {
   std::size_t blockCount() const { return blocks_.size(); }
   const QuoteCalculation& calculation(std::size_t block = 0) const { return blocks_.at(block).Calc; }
 
-  bool Saved = true;          // no unsaved change
-  bool Loaded = false;        // the first load has run
-  bool RefreshRates = false;  // look every rate up again, stored or not; stays set
-  int PandLRow = 0;           // the first row of the profit-and-loss blocks
+  // No unsaved change; the Save button is enabled exactly while this is false.
+  bool Saved() const { return saved_; }
+  // The first load has run.
+  bool Loaded() const { return loaded_; }
+  // Every rate is looked up again, stored or not; set by "Refresh Rates", and stays set.
+  bool RefreshRates() const { return refreshRates_; }
+  // The first row of the profit-and-loss blocks.
+  int PandLRow() const { return pandLRow_; }
+  // Some rate line of the last load came with a stored value.
+  bool RatesFromSave() const { return ratesFromSave_; }
 
  public slots:
   // Esc and the title-bar close: the close question when there are unsaved changes.
@@ -126,8 +137,6 @@ class QuoteWorksheet : public QDialog {
   void setQuotes(std::vector<qint64> quoteIds);
   // Runs after the first load, for what a window does once its quotes stand.
   virtual void firstLoaded() {}
-  // Some rate line of the last load came with a stored value.
-  bool ratesLoadedFromSave() const { return ratesFromSave_; }
   const std::string& databasePath() const { return databasePath_; }
 
   void showEvent(QShowEvent* event) override;
@@ -149,7 +158,11 @@ class QuoteWorksheet : public QDialog {
   // Hands the sheet to the view, which shows a copy of it: once, when an action is done.
   void showSheet();
   void fitColumns();
+  // The one writer of Saved, which keeps the Save button in step.
   void setSaved(bool saved);
+  // A window's constructor calls setUp before anything else; a debug build stops here
+  // when it did not.
+  void assertSetUp() const;
   // Hands a value still in the cell editor to the worksheet.
   void commitEntry();
   // The block of a sheet column; null right of the last one.
@@ -162,6 +175,10 @@ class QuoteWorksheet : public QDialog {
   std::vector<qint64> quoteIds_;
   std::vector<Block> blocks_;
   Worksheet sheet_;
+  bool saved_ = true;
+  bool loaded_ = false;
+  bool refreshRates_ = false;
+  int pandLRow_ = 0;
   bool ratesFromSave_ = false;
   bool shown_ = false;
 };

@@ -83,12 +83,11 @@ class VolumeCellDelegate : public QStyledItemDelegate {
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* edit = qobject_cast<QLineEdit*>(editor)) guarded([&] { frame_->QuoteVolumesSelectEditor(edit); });
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) frame_->QuoteVolumesSelectEditor(edit);
     return editor;
   }
   void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-    if (auto* edit = qobject_cast<QLineEdit*>(editor))
-      guarded([&] { frame_->QuoteVolumesEditingDone(index.row(), edit->text()); });
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) frame_->QuoteVolumesEditingDone(index.row(), edit->text());
   }
 
  private:
@@ -114,15 +113,15 @@ TFrmVolume::TFrmVolume(QWidget* parent)
     button->setFixedSize(32, 32);
     button->setAutoRaise(true);
   }
-  connectGuarded(ui->btn_AddAll, &QToolButton::clicked, this, &TFrmVolume::btn_AddAllClick);
-  connectGuarded(ui->btn_Add, &QToolButton::clicked, this, &TFrmVolume::btn_AddClick);
-  connectGuarded(ui->btn_Remove, &QToolButton::clicked, this, &TFrmVolume::btn_RemoveClick);
-  connectGuarded(ui->btn_RemoveAll, &QToolButton::clicked, this, &TFrmVolume::btn_RemoveAllClick);
-  connectGuarded(ui->btn_ToTop, &QToolButton::clicked, this, &TFrmVolume::btn_ToTopClick);
-  connectGuarded(ui->btn_Up, &QToolButton::clicked, this, &TFrmVolume::btn_UpClick);
-  connectGuarded(ui->btn_Down, &QToolButton::clicked, this, &TFrmVolume::btn_DownClick);
-  connectGuarded(ui->btn_ToBottom, &QToolButton::clicked, this, &TFrmVolume::btn_ToBottomClick);
-  connectGuarded(ui->QuoteList, &QListWidget::itemSelectionChanged, this, &TFrmVolume::QuoteListSelectionChange);
+  connect(ui->btn_AddAll, &QToolButton::clicked, this, &TFrmVolume::btn_AddAllClick);
+  connect(ui->btn_Add, &QToolButton::clicked, this, &TFrmVolume::btn_AddClick);
+  connect(ui->btn_Remove, &QToolButton::clicked, this, &TFrmVolume::btn_RemoveClick);
+  connect(ui->btn_RemoveAll, &QToolButton::clicked, this, &TFrmVolume::btn_RemoveAllClick);
+  connect(ui->btn_ToTop, &QToolButton::clicked, this, &TFrmVolume::btn_ToTopClick);
+  connect(ui->btn_Up, &QToolButton::clicked, this, &TFrmVolume::btn_UpClick);
+  connect(ui->btn_Down, &QToolButton::clicked, this, &TFrmVolume::btn_DownClick);
+  connect(ui->btn_ToBottom, &QToolButton::clicked, this, &TFrmVolume::btn_ToBottomClick);
+  connect(ui->QuoteList, &QListWidget::itemSelectionChanged, this, &TFrmVolume::QuoteListSelectionChange);
 
   QTableWidget* volumes = ui->QuoteVolumes;
   volumes->setItemDelegateForColumn(kVolumeColumn, new VolumeCellDelegate(this));
@@ -142,7 +141,7 @@ TFrmVolume::TFrmVolume(QWidget* parent)
   });
   volumes->installEventFilter(this);
 
-  connect(ui->ed_GenVolume, &QLineEdit::textChanged, this, [this] { guarded([this] { ed_GenVolumeChange(ui->ed_GenVolume); }); });
+  connect(ui->ed_GenVolume, &QLineEdit::textChanged, this, [this] { ed_GenVolumeChange(ui->ed_GenVolume); });
   ui->ed_GenVolume->installEventFilter(this);
   ui->ed_VolumeName->installEventFilter(this);
 }
@@ -236,9 +235,11 @@ void TFrmVolume::refresh(Database& db, int row) {
 }
 
 void TFrmVolume::QuoteListSelectionChange() {
-  const QList<QListWidgetItem*> selected = ui->QuoteList->selectedItems();
-  SelectedQuote = selected.isEmpty() ? -1 : ui->QuoteList->row(selected.front());
-  CheckButtons();
+  guarded([this] {
+    const QList<QListWidgetItem*> selected = ui->QuoteList->selectedItems();
+    SelectedQuote = selected.isEmpty() ? -1 : ui->QuoteList->row(selected.front());
+    CheckButtons();
+  });
 }
 
 std::optional<double> TFrmVolume::defaultVolume() {
@@ -254,67 +255,79 @@ std::optional<double> TFrmVolume::defaultVolume() {
 }
 
 void TFrmVolume::btn_AddClick() {
-  if (VolID < 1 || SelectedQuote < 0 || SelectedQuote >= int(QuotesNotIn.size())) return;
-  const auto volume = defaultVolume();
-  if (!volume) return;
-  Database db(databasePath_);
-  VolumeScenarios(db).addQuote(VolID, QuotesNotIn[size_t(SelectedQuote)].QuoteID, *volume);
-  refresh(db, int(QuotesIn.size()));  // the new quote, last of the scenario
+  guarded([this] {
+    if (VolID < 1 || SelectedQuote < 0 || SelectedQuote >= int(QuotesNotIn.size())) return;
+    const auto volume = defaultVolume();
+    if (!volume) return;
+    Database db(databasePath_);
+    VolumeScenarios(db).addQuote(VolID, QuotesNotIn[size_t(SelectedQuote)].QuoteID, *volume);
+    refresh(db, int(QuotesIn.size()));  // the new quote, last of the scenario
+  });
 }
 
 void TFrmVolume::btn_AddAllClick() {
-  if (VolID < 1 || QuotesNotIn.empty()) return;
-  const auto volume = defaultVolume();
-  if (!volume) return;
-  std::vector<std::int64_t> ids;
-  for (const TQuotesData& q : QuotesNotIn) ids.push_back(q.QuoteID);
-  Database db(databasePath_);
-  VolumeScenarios(db).addQuotes(VolID, ids, *volume);
-  refresh(db, qMax(currentQuote(), 0));
+  guarded([this] {
+    if (VolID < 1 || QuotesNotIn.empty()) return;
+    const auto volume = defaultVolume();
+    if (!volume) return;
+    std::vector<std::int64_t> ids;
+    for (const TQuotesData& q : QuotesNotIn) ids.push_back(q.QuoteID);
+    Database db(databasePath_);
+    VolumeScenarios(db).addQuotes(VolID, ids, *volume);
+    refresh(db, qMax(currentQuote(), 0));
+  });
 }
 
 void TFrmVolume::btn_RemoveClick() {
-  const int row = currentQuote();
-  if (VolID < 1 || row < 0) return;
-  if (askNoYes(this, QStringLiteral("Remove Quote"),
-               QStringLiteral("Do you really want to remove the selected quote from the list?"),
-               DialogIcon::Warning) != mrYes)
-    return;
-  Database db(databasePath_);
-  VolumeScenarios(db).removeQuote(VolID, row);
-  refresh(db, row);
+  guarded([this] {
+    const int row = currentQuote();
+    if (VolID < 1 || row < 0) return;
+    if (askNoYes(this, QStringLiteral("Remove Quote"),
+                 QStringLiteral("Do you really want to remove the selected quote from the list?"),
+                 DialogIcon::Warning) != mrYes)
+      return;
+    Database db(databasePath_);
+    VolumeScenarios(db).removeQuote(VolID, row);
+    refresh(db, row);
+  });
 }
 
 void TFrmVolume::btn_RemoveAllClick() {
-  if (VolID < 1 || QuotesIn.empty()) return;
-  if (askNoYes(this, QStringLiteral("Remove All"), QStringLiteral("Do you really want to remove all quotes from the list?"),
-               DialogIcon::Warning) != mrYes)
-    return;
-  Database db(databasePath_);
-  VolumeScenarios(db).removeAllQuotes(VolID);
-  refresh(db, -1);
+  guarded([this] {
+    if (VolID < 1 || QuotesIn.empty()) return;
+    if (askNoYes(this, QStringLiteral("Remove All"), QStringLiteral("Do you really want to remove all quotes from the list?"),
+                 DialogIcon::Warning) != mrYes)
+      return;
+    Database db(databasePath_);
+    VolumeScenarios(db).removeAllQuotes(VolID);
+    refresh(db, -1);
+  });
 }
 
 void TFrmVolume::moveCurrent(QuoteMove move) {
-  const int row = currentQuote();
-  if (VolID < 1 || row < 0) return;
-  Database db(databasePath_);
-  const auto to = VolumeScenarios(db).moveQuote(VolID, row, move);
-  refresh(db, to ? int(*to) : row);
+  guarded([this, move] {
+    const int row = currentQuote();
+    if (VolID < 1 || row < 0) return;
+    Database db(databasePath_);
+    const auto to = VolumeScenarios(db).moveQuote(VolID, row, move);
+    refresh(db, to ? int(*to) : row);
+  });
 }
 
 void TFrmVolume::ed_GenVolumeChange(QLineEdit* sender) {
-  const QString text = sender->text();
-  if (text.size() == 1) {
-    const QChar c = text.front();
-    if (c != separatorChar() && !isAsciiDigit(c)) sender->clear();
-    else LastValidVolume = text;
-  } else if (text.size() > 1) {
-    if (const auto v = tryParseNumber(text.toStdString())) {
-      if (*v < 0 || std::isnan(*v)) sender->setText(LastValidVolume);
+  guarded([this, sender] {
+    const QString text = sender->text();
+    if (text.size() == 1) {
+      const QChar c = text.front();
+      if (c != separatorChar() && !isAsciiDigit(c)) sender->clear();
       else LastValidVolume = text;
+    } else if (text.size() > 1) {
+      if (const auto v = tryParseNumber(text.toStdString())) {
+        if (*v < 0 || std::isnan(*v)) sender->setText(LastValidVolume);
+        else LastValidVolume = text;
+      }
     }
-  }
+  });
 }
 
 bool TFrmVolume::ed_GenVolumeKeyPress(QChar key) const { return numberKeyPasses(*ui->ed_GenVolume, key, true); }
@@ -322,34 +335,40 @@ bool TFrmVolume::ed_GenVolumeKeyPress(QChar key) const { return numberKeyPasses(
 bool TFrmVolume::InternalKeyPress(const QLineEdit& cell, QChar key) const { return numberKeyPasses(cell, key, false); }
 
 void TFrmVolume::QuoteVolumesSelectEditor(QLineEdit* editor) {
-  cellEditor_ = editor;
-  editor->installEventFilter(this);
-  connect(editor, &QLineEdit::textChanged, this, [this, editor] { guarded([&] { ed_GenVolumeChange(editor); }); });
+  guarded([this, editor] {
+    cellEditor_ = editor;
+    editor->installEventFilter(this);
+    connect(editor, &QLineEdit::textChanged, this, [this, editor] { ed_GenVolumeChange(editor); });
+  });
 }
 
 void TFrmVolume::QuoteVolumesEditingDone(int row, const QString& text) {
-  if (VolID < 1 || row < 0 || row >= int(QuotesIn.size())) return;
-  // The stored volume shows until a new one has been written.
-  showVolume(row, QuotesIn[size_t(row)].Volume);
-  const auto volume = volumeValue(text.toStdString());
-  if (!volume) return;
-  Database db(databasePath_);
-  VolumeScenarios(db).setQuoteVolume(VolID, row, *volume);
-  QuotesIn[size_t(row)].Volume = *volume;
-  showVolume(row, *volume);
+  guarded([&] {
+    if (VolID < 1 || row < 0 || row >= int(QuotesIn.size())) return;
+    // The stored volume shows until a new one has been written.
+    showVolume(row, QuotesIn[size_t(row)].Volume);
+    const auto volume = volumeValue(text.toStdString());
+    if (!volume) return;
+    Database db(databasePath_);
+    VolumeScenarios(db).setQuoteVolume(VolID, row, *volume);
+    QuotesIn[size_t(row)].Volume = *volume;
+    showVolume(row, *volume);
+  });
 }
 
 void TFrmVolume::storeScenario() {
-  if (VolID < 1 || storing_) return;
-  storing_ = true;
-  const auto done = qScopeGuard([this] { storing_ = false; });
-  const auto volume = defaultVolume();
-  if (!volume) return;
-  const QString name = ui->ed_VolumeName->text();
-  Database db(databasePath_);
-  VolumeScenarios(db).updateScenario(VolID, name.toStdString(), *volume);
-  storedName_ = name;
-  if (Delegate) Delegate->SetTabCaption(name, ScenarioOrder);
+  guarded([this] {
+    if (VolID < 1 || storing_) return;
+    storing_ = true;
+    const auto done = qScopeGuard([this] { storing_ = false; });
+    const auto volume = defaultVolume();
+    if (!volume) return;
+    const QString name = ui->ed_VolumeName->text();
+    Database db(databasePath_);
+    VolumeScenarios(db).updateScenario(VolID, name.toStdString(), *volume);
+    storedName_ = name;
+    if (Delegate) Delegate->SetTabCaption(name, ScenarioOrder);
+  });
 }
 
 void TFrmVolume::finishEditing() {

@@ -54,7 +54,8 @@ class TFrmVolume : public QWidget {
   void CheckButtons();
   void CreateNewScenario(Database& db, const QString& name, double defaultVolume);
 
-  // Handlers.
+  // Handlers; each runs its body guarded (the moves in moveCurrent, the ends of editing
+  // in storeScenario).
   void QuoteListSelectionChange();
   void btn_AddClick();
   void btn_AddAllClick();

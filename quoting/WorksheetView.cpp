@@ -12,7 +12,6 @@
 
 #include "core/NumberText.h"
 #include "quoting/model/Worksheet.h"
-#include "ui/ErrorReport.h"
 #include "ui/NumberKeys.h"
 
 namespace orv {
@@ -143,7 +142,7 @@ bool WorksheetModel::setData(const QModelIndex& index, const QVariant& value, in
   // not happen while the editor is still handing its text over.
   const int row = sheetRow(index.row()), column = index.column();
   QMetaObject::invokeMethod(
-      this, [this, row, column, v = *number] { guarded([&] { entryHandler_(row, column, v); }); },
+      this, [this, row, column, v = *number] { entryHandler_(row, column, v); },
       Qt::QueuedConnection);
   return true;
 }

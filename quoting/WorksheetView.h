@@ -24,7 +24,8 @@ namespace orv {
 
 // Sheet rows and columns of a WorksheetView, as the window's rules take them.
 using EditRule = std::function<bool(int sheetRow, int column)>;
-// A committed entry that is a finite number in the locale format.
+// A committed entry that is a finite number in the locale format. A handler, run from
+// the event loop: it guards its own body.
 using EntryHandler = std::function<void(int sheetRow, int column, double value)>;
 // The hint over a cell; none leaves the hint as it was.
 using HintSource = std::function<std::optional<QString>(int sheetRow, int column)>;

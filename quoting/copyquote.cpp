@@ -40,11 +40,11 @@ TQuoteCopy::TQuoteCopy(QWidget* parent)
   ui->ed_prefix->setEnabled(false);
 
   connect(ui->QuoteGrid, &QTableView::clicked, this,
-          [this](const QModelIndex& index) { guarded([&] { QuoteGridCellClick(index.row()); }); });
-  onEnterOnRow(ui->QuoteGrid, [this](const QModelIndex& index) { guarded([&] { QuoteGridCellClick(index.row()); }); });
-  connect(ui->chk_keepmodel, &QCheckBox::toggled, this, [this] { guarded([this] { chk_keepmodelChange(); }); });
-  connect(ui->btn_copy, &QPushButton::clicked, this, [this] { guarded([this] { btn_copyClick(); }); });
-  connect(ui->btn_Close, &QPushButton::clicked, this, [this] { guarded([this] { btn_CloseClick(); }); });
+          [this](const QModelIndex& index) { QuoteGridCellClick(index.row()); });
+  onEnterOnRow(ui->QuoteGrid, [this](const QModelIndex& index) { QuoteGridCellClick(index.row()); });
+  connect(ui->chk_keepmodel, &QCheckBox::toggled, this, &TQuoteCopy::chk_keepmodelChange);
+  connect(ui->btn_copy, &QPushButton::clicked, this, &TQuoteCopy::btn_copyClick);
+  connect(ui->btn_Close, &QPushButton::clicked, this, &TQuoteCopy::btn_CloseClick);
 
   // A read failure is reported; the dialog opens with an empty list.
   guarded([this] {
@@ -61,52 +61,58 @@ void TQuoteCopy::showEvent(QShowEvent* event) {
 }
 
 void TQuoteCopy::QuoteGridCellClick(int row) {
-  const QuoteListEntry* quote = grid_->entry(row);
-  if (!quote) return;
-  grid_->markRow(row);
-  ui->ed_copyas->setText(QString::fromStdString(quote->QS_Name));
-  ui->ed_description->setText(QString::fromStdString(quote->QS_Description));
-  SelectedQuoteID = quote->QS_ID;
+  guarded([this, row] {
+    const QuoteListEntry* quote = grid_->entry(row);
+    if (!quote) return;
+    grid_->markRow(row);
+    ui->ed_copyas->setText(QString::fromStdString(quote->QS_Name));
+    ui->ed_description->setText(QString::fromStdString(quote->QS_Description));
+    SelectedQuoteID = quote->QS_ID;
+  });
 }
 
 void TQuoteCopy::chk_keepmodelChange() {
-  const bool sameModel = ui->chk_keepmodel->isChecked();
-  ui->ed_prefix->setEnabled(!sameModel);
-  if (sameModel) ui->ed_prefix->clear();
+  guarded([this] {
+    const bool sameModel = ui->chk_keepmodel->isChecked();
+    ui->ed_prefix->setEnabled(!sameModel);
+    if (sameModel) ui->ed_prefix->clear();
+  });
 }
 
 void TQuoteCopy::btn_copyClick() {
-  const bool sameModel = ui->chk_keepmodel->isChecked();
-  const std::string name = ui->ed_copyas->text().toStdString();
-  const std::string description = ui->ed_description->text().toStdString();
-  // A file that cannot be opened goes to the error report.
-  Database db(databasePath_);
-  QuoteCopyResult copied;
-  try {
-    copied = sameModel ? CopyQuoteSameModel(db, SelectedQuoteID, name, description)
-                       : CopyQuoteNewModel(db, SelectedQuoteID, name, description, ui->ed_prefix->text().toStdString());
-  } catch (const std::exception& e) {
-    // Rolled back: not one row of the copy remains. The reason tells a file that is
-    // busy for a moment from one that can never be written.
-    notCopied(kQuoteNotCopied + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-    return;
-  }
-  switch (copied.status) {
-    case QuoteCopyResult::Status::Copied:
-      Dialogs().message(this, QStringLiteral("Quote Copied"), QStringLiteral("The quote is copied successfully."),
-                        DialogIcon::Information);
-      done(mrOK);
-      return;
-    case QuoteCopyResult::Status::NoQuote: {
-      QString text = sameModel ? kQuoteNotCopied : QStringLiteral("Model could not be copied.");
-      if (!copied.reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(copied.reason);
-      notCopied(text);
+  guarded([this] {
+    const bool sameModel = ui->chk_keepmodel->isChecked();
+    const std::string name = ui->ed_copyas->text().toStdString();
+    const std::string description = ui->ed_description->text().toStdString();
+    // A file that cannot be opened goes to the error report.
+    Database db(databasePath_);
+    QuoteCopyResult copied;
+    try {
+      copied = sameModel ? CopyQuoteSameModel(db, SelectedQuoteID, name, description)
+                         : CopyQuoteNewModel(db, SelectedQuoteID, name, description, ui->ed_prefix->text().toStdString());
+    } catch (const std::exception& e) {
+      // Rolled back: not one row of the copy remains. The reason tells a file that is
+      // busy for a moment from one that can never be written.
+      notCopied(kQuoteNotCopied + QLatin1Char('\n') + QString::fromUtf8(e.what()));
       return;
     }
-    case QuoteCopyResult::Status::NoModel:
-      notCopied(kQuoteNotCopied);
-      return;
-  }
+    switch (copied.status) {
+      case QuoteCopyResult::Status::Copied:
+        Dialogs().message(this, QStringLiteral("Quote Copied"), QStringLiteral("The quote is copied successfully."),
+                          DialogIcon::Information);
+        done(mrOK);
+        return;
+      case QuoteCopyResult::Status::NoQuote: {
+        QString text = sameModel ? kQuoteNotCopied : QStringLiteral("Model could not be copied.");
+        if (!copied.reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(copied.reason);
+        notCopied(text);
+        return;
+      }
+      case QuoteCopyResult::Status::NoModel:
+        notCopied(kQuoteNotCopied);
+        return;
+    }
+  });
 }
 
 void TQuoteCopy::notCopied(const QString& text) { Dialogs().message(this, kNotCopied, text, DialogIcon::Information); }

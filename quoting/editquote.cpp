@@ -16,13 +16,11 @@ TEditQuoteForm::~TEditQuoteForm() = default;
 
 void TEditQuoteForm::Init(qint64 quoteId) {
   QSID = quoteId;
-  RatesFromSave = false;
   setQuotes({quoteId});
 }
 
 void TEditQuoteForm::firstLoaded() {
-  if (ratesLoadedFromSave()) RatesFromSave = true;
-  if (RatesFromSave && !RefreshRates)
+  if (RatesFromSave() && !RefreshRates())
     Dialogs().message(this, QStringLiteral("Warning"),
                       QStringLiteral("Some table values loaded from save. You might want to refresh those to the "
                                      "related table data!"),

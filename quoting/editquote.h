@@ -23,7 +23,6 @@ class TEditQuoteForm : public QuoteWorksheet {
   void Init(qint64 quoteId);
 
   qint64 QSID = -1;
-  bool RatesFromSave = false;  // a rate line came with a stored value
 
   static constexpr const char* kHelpKeyword = "html/EditQuote.html";
 

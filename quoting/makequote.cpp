@@ -9,6 +9,7 @@
 #include "core/ModelPositions.h"
 #include "core/buildquote.h"
 #include "quoting/QuotingOpeners.h"
+#include "quoting/model/PackageList.h"
 #include "ui/CalendarDate.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
@@ -20,8 +21,6 @@
 namespace orv {
 namespace {
 
-constexpr const char* kPackageList =
-    "SELECT Pack_ID, Pack_Name || ' : ' || Pack_Description as Pack FROM Package ORDER BY Pack ASC";
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 }  // namespace
@@ -35,8 +34,8 @@ TNewQuoteForm::TNewQuoteForm(QWidget* parent)
   ui->QuoteDate->setDate(QDate::currentDate());
   keepToCalendar(ui->QuoteDate);
 
-  connect(ui->QuoteName, &QLineEdit::textChanged, this, [this] { guarded([this] { CheckEnable(); }); });
-  connect(ui->QuoteDescription, &QLineEdit::textChanged, this, [this] { guarded([this] { CheckEnable(); }); });
+  connect(ui->QuoteName, &QLineEdit::textChanged, this, &TNewQuoteForm::CheckEnable);
+  connect(ui->QuoteDescription, &QLineEdit::textChanged, this, &TNewQuoteForm::CheckEnable);
   connect(ui->QuoteModel, &LookupCombo::closedUp, this, [this] { QuoteModelCloseUp(); });
   connect(ui->PackageSel, &LookupCombo::closedUp, this, [this] { PackageSelCloseUp(); });
   connect(ui->AddNewPackage, &QPushButton::clicked, this, [this] { AddNewPackageClick(); });
@@ -67,8 +66,7 @@ void TNewQuoteForm::readModels(Database& db) {
 
 void TNewQuoteForm::readPackages(Database& db) {
   std::vector<std::pair<qint64, QString>> list;
-  for (const Row& r : db.query(kPackageList))
-    list.emplace_back(r.integer("Pack_ID"), QString::fromStdString(r.text("Pack")));
+  for (const TListEntry& p : packageChoices(db)) list.emplace_back(p.ID, QString::fromStdString(p.Name));
   const qint64 chosen = ui->PackageSel->key();
   ui->PackageSel->setEntries(list);
   ui->PackageSel->setKey(chosen);
@@ -110,7 +108,7 @@ void TNewQuoteForm::QuoteModelCloseUp() {
       showModelCheck(true);
     }
   });
-  guarded([this] { CheckEnable(); });
+  CheckEnable();
 }
 
 void TNewQuoteForm::showModelCheck(bool checked) {
@@ -152,9 +150,11 @@ bool TNewQuoteForm::canCreate() const {
 bool TNewQuoteForm::canUpdate() const { return QS_ID >= 0 && ModelID >= 0 && ModelComplete; }
 
 void TNewQuoteForm::CheckEnable() {
-  ui->btn_createquote->setEnabled(canCreate());
-  ui->btn_updateheader->setVisible(QS_ID >= 0);
-  ui->btn_updateheader->setEnabled(canUpdate());
+  guarded([this] {
+    ui->btn_createquote->setEnabled(canCreate());
+    ui->btn_updateheader->setVisible(QS_ID >= 0);
+    ui->btn_updateheader->setEnabled(canUpdate());
+  });
 }
 
 // ---- storing

@@ -35,7 +35,8 @@ class TNewQuoteForm : public QDialog {
   void btn_updateheaderClick();
   void btn_cancelClick();
 
-  // The enabling rule of "Create Quote" and "Update Header".
+  // The enabling rule of "Create Quote" and "Update Header"; also the handler of the
+  // name and description edits, guarded like the others.
   void CheckEnable();
 
   // The quote the window works on; -1 until a header is stored (create mode).

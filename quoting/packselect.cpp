@@ -6,6 +6,7 @@
 #include "core/Database.h"
 #include "core/Globals.h"
 #include "quoting/QuotingOpeners.h"
+#include "quoting/model/PackageList.h"
 #include "quoting/model/PackageQuotes.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
@@ -45,9 +46,9 @@ Tselectpack::Tselectpack(QWidget* parent)
     Database db(databasePath_);
     std::vector<QStringList> rows;
     std::vector<qint64> keys;
-    for (const Row& r : db.query("SELECT * FROM Package ORDER BY Pack_Name ASC")) {
-      rows.push_back({QString::fromStdString(r.text("Pack_Name")), QString::fromStdString(r.text("Pack_Description"))});
-      keys.push_back(r.integer("Pack_ID"));
+    for (const TListEntry& p : readPackageList(db)) {
+      rows.push_back({QString::fromStdString(p.Name), QString::fromStdString(p.Description)});
+      keys.push_back(p.ID);
     }
     packs_->setRows(std::move(rows), std::move(keys));
     // Like any list of records, it starts on its first one.

@@ -26,11 +26,10 @@ TQuoteSelect::TQuoteSelect(QWidget* parent)
   setHelpKeyword(this, kHelpKeyword);
 
   grid_ = new QuoteGrid(ui->QuoteGrid);
-  onRowChosen(ui->QuoteGrid, [this](const QModelIndex&) { guarded([this] { ListSelected(); }); });
-  connect(ui->btn_open, &QPushButton::clicked, this, [this] { guarded([this] { ListSelected(); }); });
-  connect(ui->lb_editquoteheader, &QPushButton::clicked, this,
-          [this] { guarded([this] { lb_editquoteheaderClick(); }); });
-  connect(ui->btn_Cancel, &QPushButton::clicked, this, [this] { guarded([this] { btn_CancelClick(); }); });
+  onRowChosen(ui->QuoteGrid, [this](const QModelIndex&) { ListSelected(); });
+  connect(ui->btn_open, &QPushButton::clicked, this, &TQuoteSelect::ListSelected);
+  connect(ui->lb_editquoteheader, &QPushButton::clicked, this, &TQuoteSelect::lb_editquoteheaderClick);
+  connect(ui->btn_Cancel, &QPushButton::clicked, this, &TQuoteSelect::btn_CancelClick);
 
   // A read failure is reported; the dialog opens with an empty list.
   guarded([this] {
@@ -50,28 +49,32 @@ bool TQuoteSelect::takeCurrentQuote() {
 }
 
 void TQuoteSelect::ListSelected() {
-  if (!takeCurrentQuote()) return;
-  bool hasLines = false;
-  {
-    Database db(databasePath_);
-    hasLines = quoteHasLines(db, SelectedQuoteID);
-  }
-  if (hasLines) {
-    done(mrOK);
-    return;
-  }
-  Dialogs().message(this, QStringLiteral("Quote missing"), QStringLiteral("Quote data is missing. Recreate the quote!"),
-                    DialogIcon::Warning);
-  // The header editor's "Create Quote" makes the lines again. The dialog ends with
-  // mrHeaderEditorShown also when the editor fails.
-  guarded([this] { showHeaderEditor(); });
-  done(mrHeaderEditorShown);
+  guarded([this] {
+    if (!takeCurrentQuote()) return;
+    bool hasLines = false;
+    {
+      Database db(databasePath_);
+      hasLines = quoteHasLines(db, SelectedQuoteID);
+    }
+    if (hasLines) {
+      done(mrOK);
+      return;
+    }
+    Dialogs().message(this, QStringLiteral("Quote missing"), QStringLiteral("Quote data is missing. Recreate the quote!"),
+                      DialogIcon::Warning);
+    // The header editor's "Create Quote" makes the lines again. The dialog ends with
+    // mrHeaderEditorShown also when the editor fails.
+    guarded([this] { showHeaderEditor(); });
+    done(mrHeaderEditorShown);
+  });
 }
 
 void TQuoteSelect::lb_editquoteheaderClick() {
-  // An empty list has no quote whose header could be edited.
-  if (!takeCurrentQuote()) return;
-  showHeaderEditor();
+  guarded([this] {
+    // An empty list has no quote whose header could be edited.
+    if (!takeCurrentQuote()) return;
+    showHeaderEditor();
+  });
 }
 
 void TQuoteSelect::showHeaderEditor() {

@@ -54,12 +54,12 @@ TVolumeSetup::TVolumeSetup(QWidget* parent)
   }
   ui->PackageSel->setCurrentIndex(0);
 
-  connectGuarded(ui->btn_AddVolume, &QPushButton::clicked, this, &TVolumeSetup::btn_AddVolumeClick);
-  connectGuarded(ui->btn_DeleteVolume, &QPushButton::clicked, this, &TVolumeSetup::btn_DeleteVolumeClick);
-  connectGuarded(ui->btn_ViewVolumePnL, &QPushButton::clicked, this, &TVolumeSetup::btn_ViewVolumePnLClick);
-  connectGuarded(ui->btn_Close, &QPushButton::clicked, this, &TVolumeSetup::btn_CloseClick);
-  connectGuarded(ui->PackageSel, &QComboBox::activated, this, &TVolumeSetup::PackageSelCloseUp);
-  connectGuarded(ui->VolTabs, &QTabWidget::currentChanged, this, &TVolumeSetup::CheckButtons);
+  connect(ui->btn_AddVolume, &QPushButton::clicked, this, &TVolumeSetup::btn_AddVolumeClick);
+  connect(ui->btn_DeleteVolume, &QPushButton::clicked, this, &TVolumeSetup::btn_DeleteVolumeClick);
+  connect(ui->btn_ViewVolumePnL, &QPushButton::clicked, this, &TVolumeSetup::btn_ViewVolumePnLClick);
+  connect(ui->btn_Close, &QPushButton::clicked, this, &TVolumeSetup::btn_CloseClick);
+  connect(ui->PackageSel, &QComboBox::activated, this, &TVolumeSetup::PackageSelCloseUp);
+  connect(ui->VolTabs, &QTabWidget::currentChanged, this, &TVolumeSetup::CheckButtons);
 
   // Stands in the place of the tabs when a package's scenarios cannot be read, so that
   // such a package does not look like one without scenarios.
@@ -79,9 +79,11 @@ TVolumeSetup::TVolumeSetup(QWidget* parent)
 TVolumeSetup::~TVolumeSetup() = default;
 
 void TVolumeSetup::PackageSelCloseUp() {
-  PackageID = ui->PackageSel->currentIndex() >= 0 ? ui->PackageSel->currentData().toLongLong() : -1;
-  CheckButtons();
-  SetupTabs();
+  guarded([this] {
+    PackageID = ui->PackageSel->currentIndex() >= 0 ? ui->PackageSel->currentData().toLongLong() : -1;
+    CheckButtons();
+    SetupTabs();
+  });
 }
 
 void TVolumeSetup::SetupTabs() {
@@ -144,45 +146,51 @@ TFrmVolume* TVolumeSetup::GetTabFrame(int index) const {
 }
 
 void TVolumeSetup::btn_AddVolumeClick() {
-  if (PackageID == -1 || !ScenariosShown) return;
-  // Named by its place among the stored scenarios: the tab of an add that failed holds
-  // none.
-  int stored = 0;
-  for (int i = 0; i < ui->VolTabs->count(); ++i)
-    if (const TFrmVolume* frame = GetTabFrame(i); frame && frame->GetVolID() > 0) ++stored;
-  Database db(databasePath_);
-  CreateTab(db, -1, QStringLiteral("New Volume") + qtext(formatNumber(stored)), 0);
-  CheckButtons();
+  guarded([this] {
+    if (PackageID == -1 || !ScenariosShown) return;
+    // Named by its place among the stored scenarios: the tab of an add that failed holds
+    // none.
+    int stored = 0;
+    for (int i = 0; i < ui->VolTabs->count(); ++i)
+      if (const TFrmVolume* frame = GetTabFrame(i); frame && frame->GetVolID() > 0) ++stored;
+    Database db(databasePath_);
+    CreateTab(db, -1, QStringLiteral("New Volume") + qtext(formatNumber(stored)), 0);
+    CheckButtons();
+  });
 }
 
 void TVolumeSetup::btn_DeleteVolumeClick() {
-  const int index = ui->VolTabs->currentIndex();
-  if (index < 0) return;
-  const int answer = Dialogs().question(
-      this, QStringLiteral("Delete Scenario"),
-      QStringLiteral("Do you really want to delete the scenario? You will loose all scenario data with it!"),
-      DialogIcon::Warning,
-      {{mrCancel, QStringLiteral("Cancel"), true}, {mrNo, QStringLiteral("No"), false}, {mrYes, QStringLiteral("Yes"), false}});
-  if (answer != mrYes) return;
-  TFrmVolume* frame = GetTabFrame(index);
-  // The delete closes the gap in the stored orders in its own transaction, so the tabs
-  // left only take their new positions.
-  if (frame && frame->GetVolID() > 0) {
-    Database db(databasePath_);
-    VolumeScenarios(db).deleteScenario(frame->GetVolID());
-  }
-  QWidget* page = ui->VolTabs->widget(index);
-  ui->VolTabs->removeTab(index);
-  delete page;
-  retitleTabs();
-  CheckButtons();
+  guarded([this] {
+    const int index = ui->VolTabs->currentIndex();
+    if (index < 0) return;
+    const int answer = Dialogs().question(
+        this, QStringLiteral("Delete Scenario"),
+        QStringLiteral("Do you really want to delete the scenario? You will loose all scenario data with it!"),
+        DialogIcon::Warning,
+        {{mrCancel, QStringLiteral("Cancel"), true}, {mrNo, QStringLiteral("No"), false}, {mrYes, QStringLiteral("Yes"), false}});
+    if (answer != mrYes) return;
+    TFrmVolume* frame = GetTabFrame(index);
+    // The delete closes the gap in the stored orders in its own transaction, so the tabs
+    // left only take their new positions.
+    if (frame && frame->GetVolID() > 0) {
+      Database db(databasePath_);
+      VolumeScenarios(db).deleteScenario(frame->GetVolID());
+    }
+    QWidget* page = ui->VolTabs->widget(index);
+    ui->VolTabs->removeTab(index);
+    delete page;
+    retitleTabs();
+    CheckButtons();
+  });
 }
 
 void TVolumeSetup::btn_ViewVolumePnLClick() {
-  const int index = ui->VolTabs->currentIndex();
-  const TFrmVolume* frame = GetTabFrame(index);
-  if (!frame || frame->GetVolID() < 1) return;
-  if (const auto& open = quotingOpeners().viewPnL) open(this, frame->GetVolID(), tabCaption(index));
+  guarded([this] {
+    const int index = ui->VolTabs->currentIndex();
+    const TFrmVolume* frame = GetTabFrame(index);
+    if (!frame || frame->GetVolID() < 1) return;
+    if (const auto& open = quotingOpeners().viewPnL) open(this, frame->GetVolID(), tabCaption(index));
+  });
 }
 
 void TVolumeSetup::btn_CloseClick() { done(mrCancel); }
@@ -210,12 +218,14 @@ void TVolumeSetup::RefreshScenarios() {
 }
 
 void TVolumeSetup::CheckButtons() {
-  const bool package = PackageID != -1 && ScenariosShown;
-  ui->btn_AddVolume->setEnabled(package);
-  ui->btn_DeleteVolume->setEnabled(package && ui->VolTabs->count() > 0);
-  // The view needs a stored scenario, and a view to open.
-  const TFrmVolume* frame = GetTabFrame(ui->VolTabs->currentIndex());
-  ui->btn_ViewVolumePnL->setEnabled(frame && frame->GetVolID() > 0 && quotingOpeners().viewPnL);
+  guarded([this] {
+    const bool package = PackageID != -1 && ScenariosShown;
+    ui->btn_AddVolume->setEnabled(package);
+    ui->btn_DeleteVolume->setEnabled(package && ui->VolTabs->count() > 0);
+    // The view needs a stored scenario, and a view to open.
+    const TFrmVolume* frame = GetTabFrame(ui->VolTabs->currentIndex());
+    ui->btn_ViewVolumePnL->setEnabled(frame && frame->GetVolID() > 0 && quotingOpeners().viewPnL);
+  });
 }
 
 void TVolumeSetup::SetTabCaption(const QString& text, int tabIndex) {
@@ -246,21 +256,23 @@ void TVolumeSetup::VolTabsMouseUp() { TabPressed = false; }
 bool TVolumeSetup::VolTabsDragOver(const QObject* source) const { return source == ui->VolTabs; }
 
 void TVolumeSetup::VolTabsDragDrop(const QObject* source, const QPoint& pos) {
-  if (source != ui->VolTabs) return;
-  QTabBar* bar = ui->VolTabs->tabBar();
-  const int from = ui->VolTabs->currentIndex();
-  if (from < 0) return;
-  int to = bar->tabAt(bar->mapFrom(ui->VolTabs, pos));
-  if (to < 0) to = ui->VolTabs->count() - 1;
-  bar->moveTab(from, to);
-  try {
-    RefreshScenarios();
-  } catch (...) {
-    // The tabs keep showing the stored order.
-    bar->moveTab(to, from);
-    retitleTabs();
-    throw;
-  }
+  guarded([&] {
+    if (source != ui->VolTabs) return;
+    QTabBar* bar = ui->VolTabs->tabBar();
+    const int from = ui->VolTabs->currentIndex();
+    if (from < 0) return;
+    int to = bar->tabAt(bar->mapFrom(ui->VolTabs, pos));
+    if (to < 0) to = ui->VolTabs->count() - 1;
+    bar->moveTab(from, to);
+    try {
+      RefreshScenarios();
+    } catch (...) {
+      // The tabs keep showing the stored order.
+      bar->moveTab(to, from);
+      retitleTabs();
+      throw;
+    }
+  });
 }
 
 void TVolumeSetup::startDrag() {

@@ -28,6 +28,8 @@ class TVolumeSetup : public QDialog, public TFrmDelegate {
   explicit TVolumeSetup(QWidget* parent = nullptr);
   ~TVolumeSetup() override;
 
+  // The handlers; each runs its body guarded.
+  //
   // The picker's choice was made (also the same one again): the tabs are built anew.
   void PackageSelCloseUp();
   void btn_AddVolumeClick();
@@ -49,6 +51,7 @@ class TVolumeSetup : public QDialog, public TFrmDelegate {
   TFrmVolume* GetTabFrame(int index) const;
   // Gives every frame its tab's position and stores the scenarios' orders in tab order.
   void RefreshScenarios();
+  // Enables the buttons that apply; also the handler of a change of the active tab.
   void CheckButtons();
   void SetTabCaption(const QString& text, int tabIndex) override;
   // A tab's caption as it reads (a "&" in a name is not a shortcut mark).

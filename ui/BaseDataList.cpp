@@ -113,7 +113,7 @@ void BaseDataList::markCurrentRow() {
 // ---- the list
 
 void BaseDataList::reload(Database& db, qint64 currentKey) {
-  Rows rows = db.query(utf8(listSql_));
+  Rows rows = db.query(utf8(listSql_), setup_.listParams);
   std::vector<QStringList> texts;
   std::vector<qint64> keys;
   texts.reserve(rows.size());
@@ -297,8 +297,7 @@ bool BaseDataList::isNameExists(Database& db, const QString& name) {
 }
 
 bool BaseDataList::isNameTaken(Database& db, const QString& name, qint64 id) {
-  if (setup_.nameTakenSql.isEmpty()) return false;
-  return returnsRow(db, setup_.nameTakenSql, {{":name", utf8(name)}, {":id", id}});
+  return setup_.nameTaken && setup_.nameTaken(db, utf8(name), id);
 }
 
 bool BaseDataList::isInUse(Database& db, const Row& row) {

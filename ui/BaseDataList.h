@@ -60,6 +60,7 @@ struct BaseDataWidgets {
 struct BaseDataSetup {
   // The list.
   QString listSql;           // the list query when the window opens
+  Params listParams;         // values bound into the list query and into every sortSql
   QString keyField;          // the table's key column
   QString nameField;         // loaded into the name edit by a double-click
   QString descriptionField;  // loaded into the description edit; empty: no description
@@ -72,7 +73,9 @@ struct BaseDataSetup {
   // Statements. Parameters: ":name", ":description" and whatever editParams() adds;
   // ":id" for the row's key.
   QString nameExistsSql;  // add is refused when this returns a row; empty: no test
-  QString nameTakenSql;   // "Save Edited" is refused when this returns a row (:name, :id)
+  // "Save Edited" is refused when this answers true for the typed name and the loaded
+  // row's key; empty: no test.
+  std::function<bool(Database&, const std::string& name, std::int64_t key)> nameTaken;
   QString insertSql;
   QString updateSql;
   QString deleteSql;

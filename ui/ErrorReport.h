@@ -1,9 +1,9 @@
 #pragma once
 // The application's error report. No exception may leave a Qt slot or event handler:
 // every handler body runs inside guarded(...), which shows the error and returns, and
-// the program goes on.
+// the program goes on. The handler guards itself, not its connection, so that a test
+// calling the handler and a click take the same road.
 
-#include <QObject>
 #include <QString>
 #include <exception>
 #include <utility>
@@ -26,13 +26,6 @@ bool guarded(F&& body) {
     reportError(QStringLiteral("Unknown error"));
   }
   return false;
-}
-
-// Connects `signal` of `sender` to the handler `handler` of `receiver`, run inside
-// guarded(); the signal's arguments are not passed on.
-template <class Sender, class Signal, class Receiver>
-void connectGuarded(Sender* sender, Signal signal, Receiver* receiver, void (Receiver::*handler)()) {
-  QObject::connect(sender, signal, receiver, [receiver, handler] { guarded([&] { (receiver->*handler)(); }); });
 }
 
 }  // namespace orv

@@ -38,7 +38,7 @@ void setHelpFolder(const QString& folder) { folderOverride() = folder; }
 QUrl helpUrl(const QString& keyword) {
   if (!keyword.startsWith(QLatin1String(kPrefix))) return {};
   const QString rest = keyword.mid(int(sizeof kPrefix) - 1);
-  const int hash = rest.indexOf('#');
+  const qsizetype hash = rest.indexOf('#');
   const QString page = hash < 0 ? rest : rest.left(hash);
   if (page.isEmpty()) return {};  // names no page: the folder itself is no help
   QUrl url = QUrl::fromLocalFile(QDir(helpFolder()).filePath(page));

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 
+#include <filesystem>
 #include <map>
 
 #include "app/MainWindow.h"
@@ -604,6 +605,25 @@ class TestFormulaWindow : public test::WindowTest {
     QCOMPARE(e.centers->currentText(), QString("Machining"));
     QCOMPARE(e.elements->currentIndex(), 0);
     QVERIFY(!e.w.findChild<QWidget*>("FormulaEditGroup")->isEnabled());
+  }
+
+  // The jump runs the three choices one after the other; when the first fails (the file
+  // is gone once the tree has closed), its error is reported once and the others do not
+  // run.
+  void checkModelStopsAtAFailedChoice() {
+    Worked world;
+    Editor e;
+    windowOpeners().modelTree = [](QWidget*, const std::vector<TQuoteErrorList>&) {
+      std::filesystem::remove(GlobalSettings.DataBaseDir);
+      return ModelTreeChoice{mrOK, 2, 1};
+    };
+    e.open("Machining", "Labour");
+    e.button("ModelCheckButton")->click();
+    const auto messages = dialogs().of("message");
+    QCOMPARE(messages.size(), size_t(1));
+    QCOMPARE(messages[0].caption, QString("Error"));
+    QCOMPARE(e.centers->currentText(), QString("Machining"));
+    QCOMPARE(e.elements->currentText(), QString("Labour"));
   }
 
   void checkVariablesSavesOnlyAnEdit() {

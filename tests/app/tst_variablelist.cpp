@@ -190,8 +190,8 @@ class TestVariableList : public WindowTest {
     const qint64 id = loaded == "Rate" ? rate : free;
     QCOMPARE(w.EditedID, id);
     QCOMPARE(w.EditedName, loaded);
-    QCOMPARE(w.EditedType, loaded == "Rate" ? 0 : 1);
-    QCOMPARE(typeCombo(w)->currentIndex(), w.EditedType);
+    QCOMPARE(w.EditedType, loaded == "Rate" ? VariableType::RateTable : VariableType::ManualEntry);
+    QCOMPARE(typeCombo(w)->currentIndex(), loaded == "Rate" ? 0 : 1);
     edit(w, "ed_name")->setText(name);
     edit(w, "ed_description")->setText(description);
     typeCombo(w)->setCurrentIndex(type);
@@ -212,14 +212,26 @@ class TestVariableList : public WindowTest {
     QCOMPARE(typeCombo(w)->currentIndex(), written ? 1 : type);
   }
 
+  // A stored type outside the list shows as its number, chooses no item, and is written
+  // back whole; -2^32 has the low 32 bits of "Rate Table".
+  void foreignTypeIsKeptOnSave_data() {
+    QTest::addColumn<qint64>("type");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("negative") << qint64(-3) << "-3";
+    QTest::newRow("beyond 32 bits") << qint64(-4294967296) << "-4294967296";
+  }
   void foreignTypeIsKeptOnSave() {
-    addVariable("odd", -3, "d");
+    QFETCH(qint64, type);
+    QFETCH(QString, shown);
+    sql("INSERT INTO Variables (VariableName, VariableDescription, VariableType) VALUES ('odd', 'd', :t)",
+        {{":t", type}});
     TVarsList w;
+    QCOMPARE(gridColumn(w, 1), QStringList({shown}));
     loadRow(w, "odd");
     QCOMPARE(typeCombo(w)->currentIndex(), -1);
     edit(w, "ed_description")->setText("e");
     w.btn_saveditedClick();
-    QCOMPARE(tableRows(), QStringList({"odd|e|-3"}));
+    QCOMPARE(tableRows(), QStringList({"odd|e|" + shown}));
   }
 
   void deleteSelectedMixed() {

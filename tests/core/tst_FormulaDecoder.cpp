@@ -408,6 +408,7 @@ class TestFormulaDecoder : public QObject {
     QTest::newRow("other case") << "rate" << -1;
     QTest::newRow("single quote") << "[O'Brien]" << 1;
     QTest::newRow("calculated in braces") << "{Material sum}" << 2;
+    QTest::newRow("type outside the list, kept whole") << "[Odd]" << 3;
     QTest::newRow("missing") << "[Nowhere]" << -1;
     QTest::newRow("outer pair only") << "[[Rate]]" << -1;
   }
@@ -419,9 +420,12 @@ class TestFormulaDecoder : public QObject {
     struct Seed {
       const char* name;
       const char* description;
-      int type;
+      std::int64_t type;
     };
-    const Seed seeds[] = {{"Rate", "Hourly rate", 0}, {"O'Brien", "Manual value", 1}, {"Material sum", "Result", 2}};
+    const Seed seeds[] = {{"Rate", "Hourly rate", 0},
+                          {"O'Brien", "Manual value", 1},
+                          {"Material sum", "Result", 2},
+                          {"Odd", "", 4294967298}};  // 2^32 + 2: its low 32 bits are 2
     std::vector<std::int64_t> ids;
     for (const Seed& s : seeds) {
       db.exec("INSERT INTO Variables (VariableName, VariableDescription, VariableType) VALUES (:N, :D, :T)",
@@ -433,12 +437,12 @@ class TestFormulaDecoder : public QObject {
       QCOMPARE(info.VariableID, std::int64_t(-1));
       QCOMPARE(info.VariableName, std::string("Missing variable"));
       QCOMPARE(info.VariableDescription, std::string("Missing variable"));
-      QCOMPARE(info.VariableType, -1);
+      QCOMPARE(info.VariableType, VariableType::Missing);
     } else {
       QCOMPARE(info.VariableID, ids[static_cast<std::size_t>(id)]);
       QCOMPARE(info.VariableName, std::string(seeds[id].name));
       QCOMPARE(info.VariableDescription, std::string(seeds[id].description));
-      QCOMPARE(info.VariableType, seeds[id].type);
+      QCOMPARE(stored(info.VariableType), seeds[id].type);
     }
   }
 };

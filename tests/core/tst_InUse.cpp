@@ -1,8 +1,11 @@
-// Whether a base-data row is still used: each test asks exactly its tables.
+// Whether a base-data row is still used: each test asks exactly its tables; and whether
+// a name is taken by another row.
 
 #include <QtTest>
+#include <map>
 
 #include "core/InUse.h"
+#include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
@@ -70,6 +73,44 @@ class TestInUse : public QObject {
     db.exec("INSERT INTO ModelWC (ModelWCModelID, ModelWCFormula) VALUES (1, :F)",
             {{":F", formula.isEmpty() ? Value() : Value(formula.toStdString())}});
     QCOMPARE(isVariableNameUsed(db, name.toStdString()), used);
+  }
+
+  // Renaming the row `renamed` to `name`: refused only for another row's exact name.
+  void namesTaken_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("renamed");  // "Mill" or "Lathe"
+    QTest::addColumn<bool>("taken");
+    for (const char* table : {"center", "package", "variable"}) {
+      const QString t = table;
+      QTest::addRow("%s: another row's name", table) << t << "Mill" << "Lathe" << true;
+      QTest::addRow("%s: the row's own name", table) << t << "Mill" << "Mill" << false;
+      QTest::addRow("%s: other case", table) << t << "mill" << "Lathe" << false;
+      QTest::addRow("%s: trailing blank", table) << t << "Mill " << "Lathe" << false;
+    }
+    QTest::newRow("variable: a calculated variable's name") << "variable" << "Total" << "Lathe" << true;
+  }
+  void namesTaken() {
+    QFETCH(QString, table);
+    QFETCH(QString, name);
+    QFETCH(QString, renamed);
+    QFETCH(bool, taken);
+    test::TestEnvironment env;
+    test::ModelBuilder b;
+    std::map<QString, std::int64_t> id;
+    if (table == "center")
+      for (const char* n : {"Mill", "Lathe"}) id[n] = b.center(n);
+    if (table == "package")
+      for (const char* n : {"Mill", "Lathe"}) id[n] = b.package(n);
+    if (table == "variable") {
+      id["Mill"] = b.manualVariable("Mill");
+      id["Lathe"] = b.rateVariable("Lathe");
+      b.calcVariable(b.model("M"), b.center("A"), -1, "Total");
+    }
+    const auto test = table == "center"    ? isCenterNameTaken
+                      : table == "package" ? isPackageNameTaken
+                                           : isVariableNameTaken;
+    QCOMPARE(test(b.db(), name.toStdString(), id.at(renamed)), taken);
   }
 };
 

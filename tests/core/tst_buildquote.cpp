@@ -253,7 +253,7 @@ void TestBuildQuote::getVariableList() {
     const auto known = w.vars.find(TFormulaDecode::StripBrackets(v.Token));
     if (known != w.vars.end()) QCOMPARE(v.VariableID, known->second);
     else QCOMPARE(v.VariableID, std::int64_t(-1));
-    got << QString::fromStdString(v.Token + " " + wc + "/" + ce + " " + std::to_string(v.VariableType) +
+    got << QString::fromStdString(v.Token + " " + wc + "/" + ce + " " + std::to_string(stored(v.VariableType)) +
                                   " " + std::to_string(v.VariableID != -1));
   }
   QCOMPARE(got, entries);

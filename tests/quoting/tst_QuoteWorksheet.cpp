@@ -110,7 +110,7 @@ std::unique_ptr<QuoteWorksheet> open(const Fleet& f) {
   std::unique_ptr<QuoteWorksheet> w = windows().at(window).make(f);
   w->show();
   if (!QTest::qWaitForWindowExposed(w.get())) return nullptr;
-  if (!QTest::qWaitFor([&] { return w->Loaded; })) return nullptr;
+  if (!QTest::qWaitFor([&] { return w->Loaded(); })) return nullptr;
   return w;
 }
 
@@ -214,7 +214,7 @@ class TestQuoteWorksheet : public WindowTest {
     type(*w, kWeight, keys, tab ? Qt::Key_Tab : Qt::Key_Return);
     QCOMPARE(shown(*w, kWeight), cell);
     QCOMPARE(button(*w, "btn_Save")->isEnabled(), changed);
-    QCOMPARE(w->Saved, !changed);
+    QCOMPARE(w->Saved(), !changed);
     if (!changed) return;
     button(*w, "btn_Save")->click();
     QCOMPARE(storedWeight(f), QString(cell).replace(',', '.'));
@@ -359,7 +359,7 @@ class TestQuoteWorksheet : public WindowTest {
     const Fleet f = seedFleet();
     const auto w = open(f);
     QVERIFY(w);
-    QCOMPARE(indexOf(*w, w->PandLRow, 1).data().toString(), QString("25"));
+    QCOMPARE(indexOf(*w, w->PandLRow(), 1).data().toString(), QString("25"));
     type(*w, kWeight, "1" + QString(308, '0'));  // 1e308, times the steel price 2.5
     button(*w, "btn_Calculate")->click();
     QCOMPARE(shown(*w, kMaterialSum), QString("!!!"));
@@ -367,7 +367,7 @@ class TestQuoteWorksheet : public WindowTest {
     QCOMPARE(shown(*w, kMaterialSum, 4), QString("Calculation error, check variables!"));
     QCOMPARE(shown(*w, kMachiningTotal), QString("!!!"));
     QCOMPARE(shown(*w, kPrice), QString("!!!"));
-    QCOMPARE(indexOf(*w, w->PandLRow, 1).data().toString(), QString("25"));
+    QCOMPARE(indexOf(*w, w->PandLRow(), 1).data().toString(), QString("25"));
     button(*w, "btn_Save")->click();
     QCOMPARE(stored(f.worked.quote).at(kMaterialSum), QString());
   }
@@ -435,7 +435,7 @@ class TestQuoteWorksheet : public WindowTest {
     QCOMPARE(messages.size(), size_t(1));
     QCOMPARE(messages[0].caption, QString("Error"));
     QVERIFY2(messages[0].text.contains(error), qPrintable(messages[0].text));
-    QVERIFY(!w->Saved);
+    QVERIFY(!w->Saved());
     QVERIFY(button(*w, "btn_Save")->isEnabled());
     QCOMPARE(shown(*w, kWeight), QString("7"));
     QCOMPARE(shown(*w, kMaterialSum), QString("17.5"));
@@ -493,7 +493,7 @@ class TestQuoteWorksheet : public WindowTest {
     // Every cell of the sheet: a number where the screen shows one, the same digits.
     const QJsonObject cells = readXlsx(env().qpath(written))["cells"].toObject();
     const Worksheet& sheet = w->sheet();
-    QVERIFY(sheet.rowCount() > w->PandLRow);
+    QVERIFY(sheet.rowCount() > w->PandLRow());
     for (int r = 1; r < sheet.rowCount(); ++r) {
       for (int c = 0; c < sheet.columnCount(); ++c) {
         if (sheet.mergeAt(r, c) && (sheet.mergeAt(r, c)->FirstRow != r || sheet.mergeAt(r, c)->FirstColumn != c))

@@ -38,7 +38,7 @@ void open(TEditQuoteForm& w, qint64 quote) {
   w.Init(quote);
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
-  QTRY_VERIFY(w.Loaded);
+  QTRY_VERIFY(w.Loaded());
 }
 
 void typeWorkedValues(TEditQuoteForm& w) {
@@ -152,7 +152,7 @@ class TestEditQuote : public WindowTest {
     QTimer::singleShot(0, [&] {
       auto* w = qobject_cast<TEditQuoteForm*>(QApplication::activeModalWidget());
       QVERIFY(w);
-      QTRY_VERIFY(w->Loaded);
+      QTRY_VERIFY(w->Loaded());
       seen = w->QSID == q.quote && shown(*w, kPrice) == "115.5";
       button(*w, "btn_cancel")->click();
     });

@@ -140,7 +140,7 @@ class TestPackEdit : public WindowTest {
     const QStringList empty{"", "", ""};
     for (int row = kCoverPriceRow + 1; row < kPandLRow; ++row) QCOMPARE(shownRow(w, row, 5), empty);
     for (int row = kBracketPriceRow + 1; row < kPandLRow; ++row) QCOMPARE(shownRow(w, row, 0), empty);
-    QCOMPARE(w.PandLRow, kPandLRow);
+    QCOMPARE(w.PandLRow(), kPandLRow);
     QCOMPARE(shownRow(w, kPandLRow, 0), QStringList({"Material", "25", " EUR"}));
     QCOMPARE(shownRow(w, kPandLRow + 1, 0), QStringList({"Material %", "21.65 %", ""}));
     QCOMPARE(shownRow(w, kPandLRow + 2, 0), QStringList({"Labour", "120", " EUR"}));
@@ -153,7 +153,7 @@ class TestPackEdit : public WindowTest {
       QCOMPARE(shownRow(w, kPandLRow, 10), QStringList({"Material", "0", " GBP"}));
       QCOMPARE(shownRow(w, kPandLRow + 1, 10), QStringList({"Material %", "0 %", ""}));
     }
-    QVERIFY(w.Saved);
+    QVERIFY(w.Saved());
     QVERIFY(!button(w, "btn_Save")->isEnabled());
     for (QPushButton* p : w.findChildren<QPushButton*>()) QVERIFY(!p->autoDefault() && !p->isDefault());
     QVERIFY(dialogs().calls.empty());  // no warning about the stored rate
@@ -177,7 +177,7 @@ class TestPackEdit : public WindowTest {
     type(w, kCoverWeightRow, 6, "5");
     QCOMPARE(shown(w, kCoverWeightRow, 6), QString("5"));
     QCOMPARE(shown(w, kCoverMaterialRow, 6), QString("12"));  // not calculated yet
-    QVERIFY(!w.Saved);
+    QVERIFY(!w.Saved());
     QVERIFY(button(w, "btn_Save")->isEnabled());
     button(w, "btn_Calculate")->click();
     QCOMPARE(shownRow(w, kCoverPriceRow, 5), QStringList({"Price", "15", " USD"}));
@@ -228,10 +228,10 @@ class TestPackEdit : public WindowTest {
     QCOMPARE(shown(w, 6, 1), QString("2.5"));  // stored
     type(w, kCoverWeightRow, 6, "9");
     for (int i = 0; i < 3; ++i) button(w, "btn_RefreshRates")->click();
-    QVERIFY(!w.Saved);
+    QVERIFY(!w.Saved());
     QCOMPARE(shown(w, 6, 1), QString("2"));  // looked up again
     QCOMPARE(shown(w, kCoverWeightRow, 6), QString("4"));
-    QCOMPARE(w.PandLRow, kPandLRow);
+    QCOMPARE(w.PandLRow(), kPandLRow);
     QCOMPARE(shownRow(w, kPandLRow, 0), QStringList({"Material", "20", " EUR"}));
     QCOMPARE(view(w)->model()->rowCount(), kPandLRow + 8 - 1);  // nothing below the blocks
   }
@@ -243,7 +243,7 @@ class TestPackEdit : public WindowTest {
     w.Init(f.package);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTRY_VERIFY(w.Loaded);
+    QTRY_VERIFY(w.Loaded());
     QCOMPARE(view(w)->currentIndex(), QModelIndex());
   }
 

@@ -61,7 +61,7 @@ struct World {
 };
 
 int lineCount(std::int64_t quote) {
-  return queryRows("SELECT QuoteID FROM Quote WHERE QuoteSetupID=:Q", {{":Q", quote}}).size();
+  return int(queryRows("SELECT QuoteID FROM Quote WHERE QuoteSetupID=:Q", {{":Q", quote}}).size());
 }
 
 QTableView* grid(Tselectpack& w) { return w.findChild<QTableView*>("QuoteGrid"); }

@@ -20,7 +20,6 @@
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/WindowTest.h"
-#include "ui/ErrorReport.h"
 #include "ui/ModalResult.h"
 
 using namespace orv;
@@ -446,7 +445,7 @@ class TestSetupVolumes : public test::WindowTest {
     win.pick("Tools : Shop");
     sql("CREATE TRIGGER refuse BEFORE UPDATE ON Volumes BEGIN SELECT RAISE(ABORT, 'locked'); END");
     win.tabs->setCurrentIndex(2);
-    guarded([&] { win.w.VolTabsDragDrop(win.tabs, win.over(0)); });
+    win.w.VolTabsDragDrop(win.tabs, win.over(0));  // reports the failure itself
     QCOMPARE(dialogs().of("message").size(), size_t(1));
     QCOMPARE(win.captions(), (QStringList{"Low", "Mid", "High"}));
     QCOMPARE(storedOrders(), (QStringList{"Low:0", "Mid:1", "High:2"}));

@@ -170,7 +170,7 @@ class Constant : public NumberEdit {
   QLineEdit* edit() override { return window_->findChild<QLineEdit*>("ConstValue"); }
 
  private:
-  void choose(const char* combo, const QString& entry, void (TFormulaWindow::*changed)()) {
+  void choose(const char* combo, const QString& entry, bool (TFormulaWindow::*changed)()) {
     auto* box = window_->findChild<LookupCombo*>(combo);
     box->setCurrentIndex(box->findText(entry));
     (window_.get()->*changed)();
