@@ -48,6 +48,14 @@ bool LookupCombo::eventFilter(QObject* watched, QEvent* event) {
 void LookupCombo::wheelEvent(QWheelEvent* event) { event->ignore(); }
 
 void LookupCombo::keyPressEvent(QKeyEvent* event) {
+  // Up and Down open the list to step through it, so that stepping runs the handler once,
+  // for the entry the list closes on, not for every entry on the way.
+  const bool step = event->key() == Qt::Key_Up || event->key() == Qt::Key_Down;
+  if (step && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+    showPopup();
+    event->accept();
+    return;
+  }
   const int before = currentIndex();
   QComboBox::keyPressEvent(event);
   // A key chose another entry without the list: the news goes out as after a close-up.

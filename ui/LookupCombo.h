@@ -5,9 +5,9 @@
 // Its handler runs on every close-up of the list, whether the list closed with a pick, by
 // Esc or by a click elsewhere (closedUp), and after every choice made by a key with the
 // list closed, as though the list had opened and closed on it: a letter chooses the
-// entry it begins, the arrow keys, Page Up, Page Down, Home and End step through the
-// entries, Alt+Down (or F4, or Space) opens the list. The wheel does nothing, so no
-// choice goes by the handler.
+// entry it begins, Page Up, Page Down, Home and End go to the entries at the ends. Up and
+// Down open the list to step through it, as do Alt+Down, F4 and Space. The wheel does
+// nothing, so no choice goes by the handler.
 
 #include <QComboBox>
 #include <optional>

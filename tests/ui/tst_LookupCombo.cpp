@@ -90,8 +90,8 @@ class TestLookupCombo : public QObject {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("chosen");  // current index afterwards; -1: the list opened instead
     QTest::newRow("a letter: its entry") << int(Qt::Key_G) << 0 << "g" << 3;
-    QTest::newRow("down") << int(Qt::Key_Down) << 0 << "" << 2;
-    QTest::newRow("up") << int(Qt::Key_Up) << 0 << "" << 0;
+    QTest::newRow("down opens the list") << int(Qt::Key_Down) << 0 << "" << -1;
+    QTest::newRow("up opens the list") << int(Qt::Key_Up) << 0 << "" << -1;
     QTest::newRow("end") << int(Qt::Key_End) << 0 << "" << 3;
     QTest::newRow("home") << int(Qt::Key_Home) << 0 << "" << 0;
     QTest::newRow("alt+down opens the list") << int(Qt::Key_Down) << int(Qt::AltModifier) << "" << -1;
