@@ -48,8 +48,14 @@ void QuoteWorksheet::setUp(const WorksheetWidgets& widgets, const char* helpKeyw
   grid->setEntryHandler([this](int row, int column, double value) { QuoteGridValidateEntry(row, column, value); });
   grid->setHintSource([this](int row, int column) { return ListMouseMove(row, column); });
   // A changed value still in the cell editor is a change too: "Save & Close" takes it.
-  connect(grid, &WorksheetView::pendingEntryChanged, this,
-          [this](bool pending) { widgets_.btn_Save->setEnabled(pending || !Saved()); });
+  // When the editor closes, its entry is on its way to the window (queued): the button
+  // follows the saved state once the entry has arrived.
+  connect(grid, &WorksheetView::pendingEntryChanged, this, [this](bool pending) {
+    if (pending)
+      widgets_.btn_Save->setEnabled(true);
+    else
+      QMetaObject::invokeMethod(this, [this] { widgets_.btn_Save->setEnabled(!Saved()); }, Qt::QueuedConnection);
+  });
 
   connect(widgets_.btn_Calculate, &QPushButton::clicked, this, [this] { btn_CalculateClick(); });
   connect(widgets_.btn_RefreshRates, &QPushButton::clicked, this, [this] { btn_RefreshRatesClick(); });

@@ -56,10 +56,8 @@ class ValueDelegate : public QStyledItemDelegate {
       line->installEventFilter(const_cast<ValueDelegate*>(this));
       const QString shown = index.data(Qt::EditRole).toString();
       WorksheetView* view = view_;
-      connect(line, &QLineEdit::textChanged, view, [view, shown](const QString& text) {
-        emit view->pendingEntryChanged(text != shown);
-      });
-      connect(line, &QObject::destroyed, view, [view] { emit view->pendingEntryChanged(false); });
+      connect(line, &QLineEdit::textChanged, view,
+              [view, shown](const QString& text) { view->setPendingEntry(text != shown); });
     }
     return editor;
   }
@@ -179,6 +177,17 @@ void WorksheetView::showSheet(const Worksheet& sheet) {
   for (int c = 0; c < sheet.columnCount(); ++c) setColumnWidth(c, Worksheet::pixels(sheet.columnWidth(c), digit));
   if (current.isValid() && current.row() < model_->rowCount() && current.column() < model_->columnCount())
     setCurrentIndex(model_->index(current.row(), current.column()));
+}
+
+void WorksheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableView::closeEditor(editor, hint);
+  setPendingEntry(false);
+}
+
+void WorksheetView::setPendingEntry(bool pending) {
+  if (pending == pendingEntry_) return;
+  pendingEntry_ = pending;
+  emit pendingEntryChanged(pending);
 }
 
 void WorksheetView::commitEntry() {

@@ -85,6 +85,9 @@ class WorksheetView : public QTableView {
   // The key filter of the value editor: true when `key` may go into `text`.
   static bool valueKeyPasses(QChar key, const QString& text);
 
+  // Whether the value editor holds a text other than its cell's (pendingEntryChanged).
+  void setPendingEntry(bool pending);
+
  signals:
   // The value editor's text now differs from the cell's (true), or no longer does or the
   // editor closed (false): an entry that is not yet the window's.
@@ -92,9 +95,12 @@ class WorksheetView : public QTableView {
 
  protected:
   bool viewportEvent(QEvent* event) override;
+  // Every way an editor closes (an entry, Esc, a commit asked by the window) ends it here.
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   WorksheetModel* model_;
+  bool pendingEntry_ = false;
   HintSource hintSource_;
 };
 
