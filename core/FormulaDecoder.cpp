@@ -88,15 +88,6 @@ bool shapeIsValid(const TStringArray& postfix) {
   return values == 1;
 }
 
-std::string joined(const TStringArray& list) {
-  std::string text;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (i) text += ' ';
-    text += list[i];
-  }
-  return text;
-}
-
 // Every step result goes through its text, so it keeps 15 significant digits.
 double throughText(double r) { return parseNumber(formatNumber(r)); }
 
@@ -217,8 +208,12 @@ TStringArray TFormulaDecode::ToRPN() {
     output.emplace_back(stack.back());
     stack.pop_back();
   }
-  DebugTrace("Original formula: " + Formula);
-  DebugTrace("RPN formula: " + joined(output));
+  TraceLine() << "Original formula: " << Formula;
+  {
+    TraceLine rpn;
+    rpn << "RPN formula: ";
+    for (std::size_t i = 0; i < output.size(); ++i) (i ? rpn << " " : rpn) << output[i];
+  }
   return output;
 }
 
