@@ -1,6 +1,7 @@
 #include "core/Schema.h"
 
 #include "core/Database.h"
+#include "core/Errors.h"
 
 namespace orv::schema {
 
@@ -42,9 +43,48 @@ const std::array<std::string_view, 2> kVariableTypeSeed{
     R"sql(INSERT INTO VariableType (VariableTypeID, VariableTypeName) VALUES (1, "Manual Entry");)sql",
 };
 
+const std::array<IndexStatement, 7> kIndexes{{
+    {"Quote", "Quote_QuoteSetupID", "CREATE INDEX IF NOT EXISTS Quote_QuoteSetupID ON Quote (QuoteSetupID)"},
+    {"ModelWC", "ModelWC_ModelWCModelID",
+     "CREATE INDEX IF NOT EXISTS ModelWC_ModelWCModelID ON ModelWC (ModelWCModelID)"},
+    {"QuoteModelSetup", "QuoteModelSetup_ModelSModelID",
+     "CREATE INDEX IF NOT EXISTS QuoteModelSetup_ModelSModelID ON QuoteModelSetup (ModelSModelID)"},
+    {"CalcVariable", "CalcVariable_CalcVarModel",
+     "CREATE INDEX IF NOT EXISTS CalcVariable_CalcVarModel ON CalcVariable (CalcVarModel)"},
+    {"QuoteSetup", "QuoteSetup_QS_Package",
+     "CREATE INDEX IF NOT EXISTS QuoteSetup_QS_Package ON QuoteSetup (QS_Package)"},
+    {"Volumes", "Volumes_VolumePackage", "CREATE INDEX IF NOT EXISTS Volumes_VolumePackage ON Volumes (VolumePackage)"},
+    {"VolumeQuotes", "VolumeQuotes_VQ_VolumeID",
+     "CREATE INDEX IF NOT EXISTS VolumeQuotes_VQ_VolumeID ON VolumeQuotes (VQ_VolumeID)"},
+}};
+
 }  // namespace orv::schema
 
 namespace orv {
+namespace {
+
+// Creates the indexes the file lacks on the tables it has, each on a savepoint of its
+// own, so that one that cannot be made (a table of that name with other columns, a file
+// that cannot be written) leaves the others and the tables as they are. True when every
+// one of them is there afterwards.
+bool createMissingIndexes(Database& db) {
+  bool all = true;
+  for (const auto& index : schema::kIndexes) {
+    if (db.queryOne("SELECT 1 FROM sqlite_master WHERE type='index' AND name=:name", {{":name", std::string(index.name)}}) ||
+        !db.tableExists(index.table))
+      continue;
+    try {
+      Transaction step(db);
+      db.exec(index.create);
+      step.commit();
+    } catch (const DbError&) {
+      all = false;
+    }
+  }
+  return all;
+}
+
+}  // namespace
 
 void createBaseTables(const std::string& path) {
   Database db = Database::openOrCreate(path);
@@ -56,7 +96,20 @@ void createBaseTables(const std::string& path) {
   // Empty also when an earlier run stopped between creating the table and seeding it.
   if (!db.queryOne("SELECT 1 FROM VariableType LIMIT 1"))
     for (auto seed : schema::kVariableTypeSeed) db.exec(seed);
+  createMissingIndexes(db);
   transaction.commit();
+}
+
+bool addMissingIndexes(const std::string& path) {
+  try {
+    Database db(path);
+    Transaction transaction(db);
+    const bool all = createMissingIndexes(db);
+    transaction.commit();
+    return all;
+  } catch (const std::exception&) {
+    return false;  // no database, or locked: the reads do without
+  }
 }
 
 }  // namespace orv
