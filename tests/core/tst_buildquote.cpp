@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -168,6 +169,8 @@ class TestBuildQuote : public QObject {
 
   void twoCenterModelEmissionOrder();
   void refreshKeepsInputsAndResults();
+  void refreshWritesOnlyWhatDiffers_data();
+  void refreshWritesOnlyWhatDiffers();
   void generation_data();
   void generation();
   void failureRollsBack_data();
@@ -354,6 +357,46 @@ const QStringList kTwoCenterLines{"1 Weight @Material", "0 Steel price @Material
 const ModelChange kUnchanged;
 
 }  // namespace
+
+// A refresh writes only the lines that do not read as the model wants them already: a
+// quote whose lines match its model gets no write at all.
+void TestBuildQuote::refreshWritesOnlyWhatDiffers_data() {
+  QTest::addColumn<QString>("disturbance");  // run on the quote's lines (:Q) before the refresh
+  QTest::addColumn<int>("changes");          // rows the refresh changes
+  QTest::newRow("lines as generated") << "" << 0;
+  QTest::newRow("values of every line")
+      << "UPDATE Quote SET QuoteVariableValue=QuoteID+0.5 WHERE QuoteSetupID=:Q" << 3;  // the two totals, the price
+  QTest::newRow("a result renamed")
+      << "UPDATE Quote SET QuoteVariableName='Old' WHERE QuoteSetupID=:Q AND QuoteOrder=3" << 1;
+  QTest::newRow("an input counted into a total")
+      << "UPDATE Quote SET QuoteAdder=1 WHERE QuoteSetupID=:Q AND QuoteOrder=1" << 1;
+  QTest::newRow("a name stored as a blob")
+      << "UPDATE Quote SET QuoteVariableName=CAST(QuoteVariableName AS BLOB) WHERE QuoteSetupID=:Q AND QuoteOrder=2"
+      << 1;
+  QTest::newRow("two lines out of order")
+      << "UPDATE Quote SET QuoteOrder=CASE QuoteOrder WHEN 4 THEN 5 ELSE 4 END "
+         "WHERE QuoteSetupID=:Q AND QuoteOrder IN (4, 5)" << 2;
+}
+
+void TestBuildQuote::refreshWritesOnlyWhatDiffers() {
+  QFETCH(QString, disturbance);
+  QFETCH(int, changes);
+  World w;
+  const std::int64_t m = w.build(twoCenterModel());
+  const std::int64_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  if (!disturbance.isEmpty()) w.b.db().exec(disturbance.toStdString(), {{":Q", q}});
+  const auto modified = std::filesystem::last_write_time(GlobalSettings.DataBaseDir);
+
+  Database db = GlobalSettings.openDatabase();
+  TQuoteCreator creator;
+  creator.Init(m);
+  QVERIFY(creator.SaveQuoteVariables(db, q, m));
+  QCOMPARE(int(db.queryOne("SELECT total_changes()")->at(0).toInt()), changes);
+  QCOMPARE(brief(w, q), kTwoCenterLines);
+  checkOrderRunsFromOne(linesOf(q));
+  if (changes == 0) QCOMPARE(std::filesystem::last_write_time(GlobalSettings.DataBaseDir), modified);
+}
 
 void TestBuildQuote::generation_data() {
   QTest::addColumn<ModelShape>("shape");
