@@ -6,8 +6,9 @@
 namespace orv {
 namespace {
 
-// A block as large as a pipe's buffer: a reader that keeps up takes each in one go.
-constexpr std::size_t kBlock = 64 * 1024;
+// A quarter of a pipe's buffer: a block costs one write, and the program writes on while
+// the reader is a few blocks behind instead of waiting for it to take each one.
+constexpr std::size_t kBlock = 16 * 1024;
 
 // Writes all of `text`; false when the output fails (a closed pipe, a full disk).
 bool writeAll(std::string_view text) {
