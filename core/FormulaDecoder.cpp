@@ -1,5 +1,7 @@
 #include "core/FormulaDecoder.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
 
 #include "core/Database.h"
@@ -9,17 +11,24 @@
 namespace orv {
 namespace {
 
-// Word characters make up numbers and names.
-bool isWordChar(char c) { return c == '.' || TFormulaDecode::IsDigit(c) || TFormulaDecode::IsLetter(c); }
+// The classes of the tokenizer, a table of every byte (it looks at each byte twice).
+enum : std::uint8_t { kWord = 1, kDelimiter = 2 };
 
-// The nine bytes before which a word ends. The closing "]" and "}" are not among them,
-// so a word runs on across them («a]b» is one token).
-bool isDelimiter(char c) {
-  switch (c) {
-    case '(': case ')': case '*': case '+': case '-': case '/': case '[': case '^': case '{': return true;
-    default: return false;
-  }
-}
+constexpr std::array<std::uint8_t, 256> kCharClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  // Word characters make up numbers and names.
+  classes['.'] = kWord;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = kWord;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[static_cast<std::size_t>(c)] = kWord;
+  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = kWord;
+  // The nine bytes before which a word ends. The closing "]" and "}" are not among them,
+  // so a word runs on across them («a]b» is one token).
+  for (char c : {'(', ')', '*', '+', '-', '/', '[', '^', '{'}) classes[static_cast<unsigned char>(c)] = kDelimiter;
+  return classes;
+}();
+
+bool isWordChar(char c) { return kCharClasses[static_cast<unsigned char>(c)] == kWord; }
+bool isDelimiter(char c) { return kCharClasses[static_cast<unsigned char>(c)] == kDelimiter; }
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -73,9 +82,9 @@ bool isBracketed(std::string_view s) {
 
 // The shape check as a count of the values a postfix walk would hold: a function needs
 // one value before it, an operator two (and leaves one), and exactly one must remain.
-bool shapeIsValid(const TStringArray& postfix) {
+bool shapeIsValid(const std::vector<std::string_view>& postfix) {
   std::size_t values = 0;
-  for (const std::string& t : postfix) {
+  for (std::string_view t : postfix) {
     if (TFormulaDecode::IsFunction(t)) {
       if (values < 1) return false;
     } else if (TFormulaDecode::IsOperator(t)) {
@@ -89,7 +98,7 @@ bool shapeIsValid(const TStringArray& postfix) {
 }
 
 // Every step result goes through its text, so it keeps 15 significant digits.
-double throughText(double r) { return parseNumber(formatNumber(r)); }
+double throughText(double r) { return readBackNumber(r); }
 
 }  // namespace
 
@@ -126,9 +135,12 @@ std::int32_t TFormulaDecode::Precedence(std::string_view s) {
 
 bool TFormulaDecode::IsRightAssociative(std::string_view s) { return s == "^"; }
 
+void TFormulaDecode::TraceNewCalc() { DebugTrace("******** NEW CALC *******"); }
+
 void TFormulaDecode::Tokenize(std::string_view text) {
-  DebugTrace("******** NEW CALC *******");
+  TraceNewCalc();
   Tokens.clear();
+  Tokens.reserve(text.size() / 2 + 1);  // a token has one byte at least, and mostly more
   std::size_t start = 0;  // the current token is text[start, p]
   bool inWord = false;
   bool inBracket = false;
@@ -170,17 +182,21 @@ std::string TFormulaDecode::StripBrackets(std::string_view s) {
   return std::string(s);
 }
 
-TStringArray TFormulaDecode::ToRPN() {
+// The postfix order of the formula's tokens (Tokens afterwards), as views into Tokens, with
+// the two trace lines written: the one conversion that ToRPN, Evaluate and CheckFormula
+// share.
+std::vector<std::string_view> TFormulaDecode::postfix() {
   Tokenize(Formula);
-  TStringArray output;
+  std::vector<std::string_view> output;
   output.reserve(Tokens.size());
-  std::vector<std::string_view> stack;  // functions, operators and "(", all in Tokens
+  std::vector<std::string_view> stack;  // functions, operators and "("
+  stack.reserve(Tokens.size());
   for (const std::string& t : Tokens) {
     if (IsFunction(t)) {
       stack.push_back(t);
     } else if (IsOperator(t)) {
       while (!stack.empty() && popsBefore(stack.back(), t)) {
-        output.emplace_back(stack.back());
+        output.push_back(stack.back());
         stack.pop_back();
       }
       stack.push_back(t);
@@ -188,14 +204,14 @@ TStringArray TFormulaDecode::ToRPN() {
       stack.push_back(t);
     } else if (t == ")") {
       while (!stack.empty() && stack.back() != "(") {
-        output.emplace_back(stack.back());
+        output.push_back(stack.back());
         stack.pop_back();
       }
       // A surplus ")" finds no "(" and has no further effect.
       if (!stack.empty()) {
         stack.pop_back();
         if (!stack.empty() && IsFunction(stack.back())) {
-          output.emplace_back(stack.back());
+          output.push_back(stack.back());
           stack.pop_back();
         }
       }
@@ -205,7 +221,7 @@ TStringArray TFormulaDecode::ToRPN() {
   }
   // An unmatched "(" lands in the output too, where it counts as an operand.
   while (!stack.empty()) {
-    output.emplace_back(stack.back());
+    output.push_back(stack.back());
     stack.pop_back();
   }
   TraceLine() << "Original formula: " << Formula;
@@ -217,8 +233,13 @@ TStringArray TFormulaDecode::ToRPN() {
   return output;
 }
 
+TStringArray TFormulaDecode::ToRPN() {
+  const std::vector<std::string_view> output = postfix();
+  return TStringArray(output.begin(), output.end());
+}
+
 double TFormulaDecode::Evaluate(std::int32_t& errorFlag) {
-  const TStringArray postfix = ToRPN();
+  const std::vector<std::string_view> postfix = this->postfix();
   errorFlag = 0;
   // On a failed shape the walk below would take operands that are not there.
   if (!shapeIsValid(postfix)) throw FormulaError("Formula \"" + visibleText(Formula) + "\" is not valid");
@@ -227,13 +248,13 @@ double TFormulaDecode::Evaluate(std::int32_t& errorFlag) {
   // so a conversion error names the token that a left-to-right walk over the texts
   // reaches first: «xyz» in «abc+xyz*2».
   struct Operand {
-    const std::string* text;  // null once the value is a step result
+    std::string_view text;  // empty once the value is a step result (no token is empty)
     double number;
   };
-  auto numberOf = [](const Operand& v) { return v.text ? parseNumber(*v.text) : v.number; };
+  auto numberOf = [](const Operand& v) { return v.text.empty() ? v.number : parseNumber(v.text); };
   std::vector<Operand> values;
   values.reserve(postfix.size());
-  for (const std::string& t : postfix) {
+  for (std::string_view t : postfix) {
     double r;
     if (const Function f = functionOf(t); f != Function::None) {
       r = apply(f, numberOf(values.back()));
@@ -244,17 +265,17 @@ double TFormulaDecode::Evaluate(std::int32_t& errorFlag) {
       r = apply(t[0], a, b);
       values.resize(values.size() - 2);
     } else {
-      values.push_back({&t, 0.0});
+      values.push_back({t, 0.0});
       continue;
     }
     // Only infinities raise the flag; a NaN (0/0, log of a negative) runs on to the result.
     if (std::isinf(r)) errorFlag = 1;
-    values.push_back({nullptr, throughText(r)});
+    values.push_back({std::string_view(), throughText(r)});
   }
   return numberOf(values.front());
 }
 
-bool TFormulaDecode::CheckFormula() { return shapeIsValid(ToRPN()); }
+bool TFormulaDecode::CheckFormula() { return shapeIsValid(postfix()); }
 
 void TFormulaDecode::DeleteTokens(TStringArray& list, std::size_t index, std::size_t count) {
   // Clamped, so that a range past the end never reaches outside the list.

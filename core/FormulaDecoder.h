@@ -69,6 +69,9 @@ class TFormulaDecode {
 
   // Writes the NEW CALC trace line and replaces Tokens by the tokens of `text`.
   void Tokenize(std::string_view text);
+  // The trace line of Tokenize alone, for a caller that takes a text's tokens from an
+  // earlier Tokenize of the same text instead of splitting it again.
+  static void TraceNewCalc();
   // Tokenizes Formula and returns a copy of Tokens.
   TStringArray GetTokens();
   // Removes one enclosing pair «[...]» or «{...}» (length > 2); else returns s unchanged.
@@ -90,6 +93,10 @@ class TFormulaDecode {
   // first; exact, case-sensitive match. Not found gives the default TVarInfo. Database
   // failures throw DbError.
   static TVarInfo VarInfoByName(Database& db, std::string_view name);
+
+ private:
+  // ToRPN's list as views into Tokens, without copies of the tokens.
+  std::vector<std::string_view> postfix();
 };
 
 }  // namespace orv
