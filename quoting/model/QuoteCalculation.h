@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/FormulaDecoder.h"
 #include "quoting/model/QuoteLines.h"
 
 namespace orv {
@@ -90,32 +91,53 @@ class QuoteCalculation {
   const std::optional<PandLBlock>& pandL() const { return pandL_; }
 
  private:
-  bool hasValidShape(const std::string& formula);
+  // The lines of one name: its input lines with their centers, by center and then in
+  // line order, and its result, total and price lines in line order.
+  struct NameLines {
+    std::vector<std::pair<std::int64_t, std::size_t>> Inputs;
+    std::vector<std::size_t> Results;
+  };
+  // A formula text as met by the runs: checked and split once, not once per line and run,
+  // and its variables' names looked up once for the present lines.
+  struct FormulaText {
+    bool ValidShape = false;
+    TStringArray Tokens;
+    std::vector<const NameLines*> Names;  // per token: its variable's lines, or null
+    std::uint64_t NamesOfLines = 0;       // the lines those are of (linesVersion_)
+  };
+
+  // The formula text of a result line, checked and split on its first sight, its names
+  // looked up for the present lines.
+  const FormulaText& formulaText(const std::string& formula);
+  // The lines of the name of a variable token; null when no line has the name.
+  const NameLines* namesOf(const std::string& token) const;
+  // findVarValue among the lines of one name.
+  std::optional<double> valueIn(const NameLines& lines, std::int64_t center) const;
+  // MakeValuedFormula of a formula split into `tokens`, with the lines of each token's
+  // name (null for a token that is no variable or whose name no line has).
+  ValuedFormula valuedFormula(const std::string& formula, const TStringArray& tokens,
+                              const std::vector<const NameLines*>& names, std::size_t line) const;
+  // The text a value becomes in valued formulas, written once per value and run: a value
+  // that many formulas use (a rate, a typed value) is not written again and again.
+  const std::string& substitutionOf(double value) const;
   void calculateResult(std::size_t line);
   void calculateTotal(std::size_t line, std::size_t first);
   bool calculatePrice(std::size_t line);
   void setResult(TQRecord& line, double value, bool ok);
   void AddValueToCe(std::int64_t costElementId, double value);
 
-  struct CenterName {
-    std::int64_t Center;
-    std::string Name;
-    bool operator==(const CenterName&) const = default;
-  };
-  struct CenterNameHash {
-    std::size_t operator()(const CenterName& k) const;
-  };
-
   std::vector<TQRecord> lines_;
-  // Input lines by center and name, result, total and price lines by name; each list in
-  // line order.
-  std::unordered_map<CenterName, std::vector<std::size_t>, CenterNameHash> inputs_;
-  std::unordered_map<std::string, std::vector<std::size_t>> results_;
+  std::uint64_t linesVersion_ = 0;  // counts setLines
+  // By name: a quote has far fewer names than lines, so a lookup stays within a small
+  // table and two short lists, even in a quote of many thousand lines.
+  std::unordered_map<std::string, NameLines> names_;
   std::vector<TSRecord> sums_;
   std::unordered_map<std::int64_t, std::size_t> sumIndex_;
   std::optional<PandLBlock> pandL_;
-  // The shape check of every formula text met so far: one check per text, not per run.
-  std::unordered_map<std::string, bool> shapeOk_;
+  std::unordered_map<std::string, FormulaText> formulas_;
+  // By the value's bits, for one decimal separator.
+  mutable std::unordered_map<std::uint64_t, std::string> substitutions_;
+  mutable char substitutionSeparator_ = 0;
 };
 
 // The number a variable token becomes in a valued formula: a negative value as
