@@ -205,7 +205,9 @@ Database::Database(const std::string& path, bool create) : path_(path) {
   if (std::filesystem::is_directory(path, ec))
     throw DbError(quoted(path) + " is a folder, not a database file.");
   try {
-    const int flags = SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
+    // A connection serves one thread (one per user action), so SQLite need not lock it
+    // around every call.
+    const int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX | (create ? SQLite::OPEN_CREATE : 0);
     db_ = std::make_unique<SQLite::Database>(path, flags, kBusyTimeoutMs);
     // Opening is lazy in SQLite: read the schema now so that a file that is not a
     // database is reported here, naming the file.

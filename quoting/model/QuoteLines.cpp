@@ -19,6 +19,7 @@ constexpr const char* kHeaderQuery = "SELECT QS_Name, QS_Date, QS_Model FROM Quo
 constexpr const char* kLinesQuery =
     "SELECT QuoteID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, QuoteVariableValue, QuoteVarType, "
     "QuoteAdder FROM Quote WHERE QuoteSetupID=:QSID ORDER BY QuoteOrder ASC, QuoteID ASC";
+constexpr const char* kLineCount = "SELECT count(*) FROM Quote WHERE QuoteSetupID=:QSID";
 constexpr const char* kFormulasQuery =
     "SELECT ModelWCWCID, ModelWCCostElement, ModelWCFormula FROM ModelWC WHERE ModelWCModelID=:Model "
     "ORDER BY ModelWCOrder ASC, ModelWCID ASC";
@@ -38,7 +39,13 @@ bool isPositionKey(const RowView& r, int wc, int ce) { return r.isInteger(wc) &&
 // line's formula is filled in later. `results` gets the result lines by center and cost
 // element, sorted.
 std::vector<TQRecord> readLines(Database& db, std::int64_t quoteId, std::vector<ResultLine>& results) {
+  // Sized once: a vector grown line by line takes fresh memory from the system at every
+  // step (each page of it a fault), where a large quote spends much of its first open.
+  std::size_t count = 0;
+  db.forEachRow(kLineCount, {{":QSID", quoteId}}, [&](const RowView& r) { count = static_cast<std::size_t>(r.integer(0)); });
   std::vector<TQRecord> lines;
+  lines.reserve(count);
+  results.reserve(count);
   db.forEachRow(kLinesQuery, {{":QSID", quoteId}}, [&](const RowView& r) {
     TQRecord& line = lines.emplace_back();
     line.QuoteID = r.integer(0);
