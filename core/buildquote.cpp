@@ -523,7 +523,9 @@ VariableListing listVariables(Database& db, const std::vector<Position>& positio
   for (const Position& p : positions) {
     TFormulaDecode decoder(p.formula);
     if (!decoder.CheckFormula()) continue;
-    for (std::string& token : decoder.GetTokens()) {
+    // GetTokens, with the tokens the check has split already.
+    TFormulaDecode::TraceNewCalc();
+    for (std::string& token : decoder.Tokens) {
       if (token.front() != '[' && token.front() != '{') continue;
       if (!listed.emplace(p.wc, token).second) continue;
       if (!variables) variables = readVariables(db);

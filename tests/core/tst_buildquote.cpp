@@ -176,6 +176,7 @@ class TestBuildQuote : public QObject {
   void failureRollsBack_data();
   void failureRollsBack();
   void calcVariableOfOwnModel();
+  void checkAndRefreshTrace();
   void refreshKeepsLineIdsBeyond32Bits();
   void isLineExists_data();
   void isLineExists();
@@ -652,6 +653,50 @@ void TestBuildQuote::failureRollsBack() {
 }
 
 // ---- Calculated variables belong to their model
+
+// The trace of a model check and a refresh, as a package's preparation writes it for each
+// quote, through a pipe as under a desktop launcher.
+void TestBuildQuote::checkAndRefreshTrace() {
+  World w;
+  const std::int64_t m = w.build(twoCenterModel());
+  const std::int64_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  std::string text;
+  {
+    orv::test::CapturedOutput out;
+    TQuoteCreator c;
+    c.Init(m);
+    Database db = GlobalSettings.openDatabase();
+    QVERIFY(c.checkQuoteModel(db));
+    QVERIFY(c.SaveQuoteVariables(db, q, m));
+    text = out.text();
+  }
+  const QStringList expected{
+      "******** NEW CALC *******",
+      "Original formula: [Weight]*[Steel price]",
+      "RPN formula: [Weight] [Steel price] *",
+      "******** NEW CALC *******",
+      "Original formula: [Hours]*[Rate]+{Material sum}",
+      "RPN formula: [Hours] [Rate] * {Material sum} +",
+      "******** NEW CALC *******",
+      "Original formula: {Machining total}*[Overhead rate]",
+      "RPN formula: {Machining total} [Overhead rate] *",
+      "******** NEW CALC *******",
+      "Original formula: [Weight]*[Steel price]",
+      "RPN formula: [Weight] [Steel price] *",
+      "******** NEW CALC *******",
+      "******** NEW CALC *******",
+      "Original formula: [Hours]*[Rate]+{Material sum}",
+      "RPN formula: [Hours] [Rate] * {Material sum} +",
+      "******** NEW CALC *******",
+      "******** NEW CALC *******",
+      "Original formula: {Machining total}*[Overhead rate]",
+      "RPN formula: {Machining total} [Overhead rate] *",
+      "******** NEW CALC *******",
+      ""  // after the last line break
+  };
+  QCOMPARE(QString::fromStdString(text).split('\n'), expected);
+}
 
 void TestBuildQuote::calcVariableOfOwnModel() {
   World w;
