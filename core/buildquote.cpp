@@ -545,13 +545,9 @@ VariableListing listVariables(Database& db, const std::vector<Position>& positio
   return out;
 }
 
-}  // namespace
-
-void TQuoteCreator::Init(std::int64_t modelId) { ModelID = modelId; }
-
-bool TQuoteCreator::checkQuoteModel(Database& db) {
-  ErrorList.clear();
-  const ModelTables model(db, ModelID);
+// checkQuoteModel on a model's tables.
+bool checkModel(const ModelTables& model, std::vector<TQuoteErrorList>& errors) {
+  errors.clear();
   const std::vector<ModelRow> rows = model.modelRows();
   bool complete = !rows.empty();
   for (const ModelRow& r : rows) {
@@ -565,10 +561,54 @@ bool TQuoteCreator::checkQuoteModel(Database& db) {
       e.CEID = r.position->ce;
       e.CEName = r.position->ceName;
     }
-    ErrorList.push_back(std::move(e));
+    errors.push_back(std::move(e));
   }
   return complete;
 }
+
+// SaveQuoteVariables with the model read: the lines of the positions, with the input
+// lines of `listing`. Leaves the variable list, its positions and the pending line ids in
+// the creator's fields.
+bool writeQuoteLines(Database& db, std::int64_t quoteId, const std::vector<Position>& positions,
+                     VariableListing listing, std::vector<TVariables>& variableList,
+                     std::vector<std::int64_t>& variablePositions, std::vector<std::int64_t>& pendingLineIDs) {
+  variableList = std::move(listing.list);
+  variablePositions = std::move(listing.positions);
+  LineMatcher matcher(db, quoteId);
+  pendingLineIDs = matcher.ids();
+  if (positions.empty()) return false;
+
+  // Input lines of each position: the entries of the variable list first used there.
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> inputsAt;
+  for (std::size_t i = 0; i < variableList.size(); ++i)
+    if (variableList[i].VariableType != 2) inputsAt[variablePositions[i]].push_back(i);
+
+  Transaction transaction(db);
+  {
+    LineWriter writer(db, quoteId, matcher);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      const Position& p = positions[i];
+      if (auto it = inputsAt.find(p.id); it != inputsAt.end())
+        for (std::size_t e : it->second) writer.input(p, variableList[e]);
+      writer.result(p);
+      const bool lastPosition = i + 1 == positions.size();
+      if (lastPosition || positions[i + 1].wc != p.wc) writer.total(p, lastPosition);
+    }
+    writer.price();
+
+    Statement remove = db.prepare(kDeleteLine);
+    for (std::int64_t id : matcher.pending()) remove.bind(":QuoteID", id).exec();
+  }
+  transaction.commit();
+  pendingLineIDs = matcher.pending();
+  return true;
+}
+
+}  // namespace
+
+void TQuoteCreator::Init(std::int64_t modelId) { ModelID = modelId; }
+
+bool TQuoteCreator::checkQuoteModel(Database& db) { return checkModel(ModelTables(db, ModelID), ErrorList); }
 
 void TQuoteCreator::getVariableList(Database& db) {
   VariableListing listing = listVariables(db, modelPositions(ModelTables(db, ModelID).modelRows()));
@@ -600,35 +640,14 @@ bool TQuoteCreator::SaveQuoteVariables(Database& db, std::int64_t quoteId, std::
   // given to Init they serve the variable list too.
   VariableListing listing =
       listVariables(db, modelId == ModelID ? positions : modelPositions(ModelTables(db, ModelID).modelRows()));
-  VariableList = std::move(listing.list);
-  VariablePositions = std::move(listing.positions);
-  LineMatcher matcher(db, quoteId);
-  PendingLineIDs = matcher.ids();
-  if (positions.empty()) return false;
+  return writeQuoteLines(db, quoteId, positions, std::move(listing), VariableList, VariablePositions, PendingLineIDs);
+}
 
-  // Input lines of each position: the entries of the variable list first used there.
-  std::unordered_map<std::int64_t, std::vector<std::size_t>> inputsAt;
-  for (std::size_t i = 0; i < VariableList.size(); ++i)
-    if (VariableList[i].VariableType != 2) inputsAt[VariablePositions[i]].push_back(i);
-
-  Transaction transaction(db);
-  {
-    LineWriter writer(db, quoteId, matcher);
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-      const Position& p = positions[i];
-      if (auto it = inputsAt.find(p.id); it != inputsAt.end())
-        for (std::size_t e : it->second) writer.input(p, VariableList[e]);
-      writer.result(p);
-      const bool lastPosition = i + 1 == positions.size();
-      if (lastPosition || positions[i + 1].wc != p.wc) writer.total(p, lastPosition);
-    }
-    writer.price();
-
-    Statement remove = db.prepare(kDeleteLine);
-    for (std::int64_t id : matcher.pending()) remove.bind(":QuoteID", id).exec();
-  }
-  transaction.commit();
-  PendingLineIDs = matcher.pending();
+bool TQuoteCreator::prepareQuote(Database& db, std::int64_t quoteId) {
+  ModelTables model(db, ModelID);
+  if (!checkModel(model, ErrorList)) return false;
+  const std::vector<Position> positions = std::move(model).linePositions();
+  writeQuoteLines(db, quoteId, positions, listVariables(db, positions), VariableList, VariablePositions, PendingLineIDs);
   return true;
 }
 

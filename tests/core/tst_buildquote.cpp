@@ -176,6 +176,7 @@ class TestBuildQuote : public QObject {
   void failureRollsBack_data();
   void failureRollsBack();
   void calcVariableOfOwnModel();
+  void checkAndRefreshTrace_data();
   void checkAndRefreshTrace();
   void refreshKeepsLineIdsBeyond32Bits();
   void isLineExists_data();
@@ -655,21 +656,45 @@ void TestBuildQuote::failureRollsBack() {
 // ---- Calculated variables belong to their model
 
 // The trace of a model check and a refresh, as a package's preparation writes it for each
-// quote, through a pipe as under a desktop launcher.
+// quote, through a pipe as under a desktop launcher; the preparation in one call reads
+// the model once, and does and writes what the two calls do.
+void TestBuildQuote::checkAndRefreshTrace_data() {
+  QTest::addColumn<bool>("inOneCall");
+  QTest::newRow("check, then refresh") << false;
+  QTest::newRow("preparation") << true;
+}
+
 void TestBuildQuote::checkAndRefreshTrace() {
+  QFETCH(bool, inOneCall);
   World w;
   const std::int64_t m = w.build(twoCenterModel());
   const std::int64_t q = w.b.quote(m);
   QVERIFY(generate(q, m));
+  fillValues(q);
+  const auto before = linesOf(q);
   std::string text;
+  TQuoteCreator c;
   {
     orv::test::CapturedOutput out;
-    TQuoteCreator c;
     c.Init(m);
     Database db = GlobalSettings.openDatabase();
-    QVERIFY(c.checkQuoteModel(db));
-    QVERIFY(c.SaveQuoteVariables(db, q, m));
+    if (inOneCall) {
+      QVERIFY(c.prepareQuote(db, q));
+    } else {
+      QVERIFY(c.checkQuoteModel(db));
+      QVERIFY(c.SaveQuoteVariables(db, q, m));
+    }
     text = out.text();
+  }
+  QCOMPARE(c.ErrorList.size(), std::size_t(3));
+  QCOMPARE(c.VariableList.size(), std::size_t(7));
+  QVERIFY(c.PendingLineIDs.empty());
+  QCOMPARE(brief(w, q), kTwoCenterLines);
+  const auto after = linesOf(q);
+  QCOMPARE(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    QCOMPARE(after[i].id, before[i].id);
+    QCOMPARE(after[i].value, after[i].type >= 4 ? std::nullopt : before[i].value);
   }
   const QStringList expected{
       "******** NEW CALC *******",
