@@ -1,5 +1,10 @@
 #include "core/Schema.h"
 
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "core/Database.h"
 #include "core/Errors.h"
 
@@ -63,19 +68,32 @@ const std::array<IndexStatement, 7> kIndexes{{
 namespace orv {
 namespace {
 
-// Creates the indexes the file lacks on the tables it has, each on a savepoint of its
-// own, so that one that cannot be made (a table of that name with other columns, a file
-// that cannot be written) leaves the others and the tables as they are. True when every
-// one of them is there afterwards.
-bool createMissingIndexes(Database& db) {
+// The indexes the file lacks on tables it has (table names ignore letter case, as the
+// table test does), in one read of the schema.
+std::vector<std::string_view> missingIndexes(Database& db) {
+  std::set<std::string> indexes, tables;
+  db.forEachRow("SELECT type, lower(name) FROM sqlite_master WHERE type IN ('index', 'table')", {},
+                [&](const RowView& r) { (r.text(0) == "index" ? indexes : tables).insert(r.text(1)); });
+  auto lowered = [](std::string_view name) {
+    std::string text(name);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::vector<std::string_view> missing;
+  for (const auto& index : schema::kIndexes)
+    if (!indexes.count(lowered(index.name)) && tables.count(lowered(index.table))) missing.push_back(index.create);
+  return missing;
+}
+
+// Creates the indexes, each on a savepoint of its own, so that one that cannot be made (a
+// table of that name with other columns, a file that cannot be written) leaves the
+// others and the tables as they are. True when every one was made.
+bool createIndexes(Database& db, const std::vector<std::string_view>& creates) {
   bool all = true;
-  for (const auto& index : schema::kIndexes) {
-    if (db.queryOne("SELECT 1 FROM sqlite_master WHERE type='index' AND name=:name", {{":name", std::string(index.name)}}) ||
-        !db.tableExists(index.table))
-      continue;
+  for (std::string_view create : creates) {
     try {
       Transaction step(db);
-      db.exec(index.create);
+      db.exec(create);
       step.commit();
     } catch (const DbError&) {
       all = false;
@@ -96,15 +114,17 @@ void createBaseTables(const std::string& path) {
   // Empty also when an earlier run stopped between creating the table and seeding it.
   if (!db.queryOne("SELECT 1 FROM VariableType LIMIT 1"))
     for (auto seed : schema::kVariableTypeSeed) db.exec(seed);
-  createMissingIndexes(db);
+  createIndexes(db, missingIndexes(db));
   transaction.commit();
 }
 
 bool addMissingIndexes(const std::string& path) {
   try {
     Database db(path);
+    const std::vector<std::string_view> missing = missingIndexes(db);
+    if (missing.empty()) return true;  // the common case: nothing is written
     Transaction transaction(db);
-    const bool all = createMissingIndexes(db);
+    const bool all = createIndexes(db, missing);
     transaction.commit();
     return all;
   } catch (const std::exception&) {
