@@ -141,35 +141,25 @@ void TFormulaDecode::Tokenize(std::string_view text) {
   TraceNewCalc();
   Tokens.clear();
   Tokens.reserve(text.size() / 2 + 1);  // a token has one byte at least, and mostly more
-  std::size_t start = 0;  // the current token is text[start, p]
-  bool inWord = false;
-  bool inBracket = false;
-  for (std::size_t p = 0; p + 1 < text.size(); ++p) {
-    const char c = text[p];
-    const char next = text[p + 1];
-    if (!inBracket) {
-      if (isWordChar(c)) inWord = true;
-      if (c == '[' || c == '{') inBracket = true;
-    }
-    bool ends;
-    if (inWord) {
-      ends = isDelimiter(next);  // a number or name runs up to the next delimiter
-    } else if (inBracket) {
-      ends = c == ']' || c == '}';  // a variable token runs to its first closing bracket
+  const std::size_t n = text.size();
+  // Each token is taken whole by the rule of its first byte; nothing is dropped.
+  for (std::size_t start = 0, end; start < n; start = end) {
+    const char c = text[start];
+    end = start + 1;
+    if (isWordChar(c)) {
+      // A number or name runs up to the next delimiter.
+      while (end < n && !isDelimiter(text[end])) ++end;
+    } else if (c == '[' || c == '{') {
+      // A variable token runs to its first closing bracket, of either kind, or to the end.
+      while (end < n && text[end] != ']' && text[end] != '}') ++end;
+      if (end < n) ++end;
     } else {
       // An operator or parenthesis, or bytes of neither class: up to the next delimiter or
       // word character, so a blank glues to the operator before it («+ »).
-      ends = isDelimiter(next) || isWordChar(next);
+      while (end < n && !isDelimiter(text[end]) && !isWordChar(text[end])) ++end;
     }
-    if (ends) {
-      Tokens.emplace_back(text.substr(start, p + 1 - start));
-      start = p + 1;
-      inWord = false;
-      inBracket = false;
-    }
+    Tokens.emplace_back(text.substr(start, end - start));
   }
-  // The last character always ends a token; nothing is dropped.
-  if (start < text.size()) Tokens.emplace_back(text.substr(start));
 }
 
 TStringArray TFormulaDecode::GetTokens() {
