@@ -67,10 +67,10 @@ std::string textOfReal(double d) {
   return std::string(buf, end);
 }
 
-// A text or blob column's bytes as they are stored, without a conversion.
-std::string_view bytesOf(sqlite3_stmt* st, int c) {
-  const void* p = sqlite3_column_blob(st, c);
-  return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(st, c)))
+// A text or blob value's bytes as they are stored, without a conversion.
+std::string_view bytesOf(sqlite3_value* v) {
+  const void* p = sqlite3_value_blob(v);
+  return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_value_bytes(v)))
            : std::string_view();
 }
 
@@ -101,44 +101,49 @@ std::string Value::toText() const {
 
 // ---- RowView
 
+// Each read takes the column's value once and asks it for its type and content.
 bool RowView::isNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
 bool RowView::isInteger(int c) const { return sqlite3_column_type(st_, c) == SQLITE_INTEGER; }
 bool RowView::isReal(int c) const { return sqlite3_column_type(st_, c) == SQLITE_FLOAT; }
 bool RowView::isText(int c) const { return sqlite3_column_type(st_, c) == SQLITE_TEXT; }
 
 std::int64_t RowView::integer(int c) const {
-  switch (sqlite3_column_type(st_, c)) {
-    case SQLITE_INTEGER: return sqlite3_column_int64(st_, c);
-    case SQLITE_FLOAT: return intOfReal(sqlite3_column_double(st_, c));
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return sqlite3_value_int64(v);
+    case SQLITE_FLOAT: return intOfReal(sqlite3_value_double(v));
     case SQLITE_NULL: return 0;
-    default: return intOfText(bytesOf(st_, c));
+    default: return intOfText(bytesOf(v));
   }
 }
 
 double RowView::real(int c) const {
-  switch (sqlite3_column_type(st_, c)) {
-    case SQLITE_INTEGER: return static_cast<double>(sqlite3_column_int64(st_, c));
-    case SQLITE_FLOAT: return sqlite3_column_double(st_, c);
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
     case SQLITE_NULL: return 0;
-    default: return realOfText(bytesOf(st_, c));
+    default: return realOfText(bytesOf(v));
   }
 }
 
 std::string RowView::text(int c) const {
-  switch (sqlite3_column_type(st_, c)) {
-    case SQLITE_INTEGER: return std::to_string(sqlite3_column_int64(st_, c));
-    case SQLITE_FLOAT: return textOfReal(sqlite3_column_double(st_, c));
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return textOfReal(sqlite3_value_double(v));
     case SQLITE_NULL: return {};
-    default: return std::string(bytesOf(st_, c));
+    default: return std::string(bytesOf(v));
   }
 }
 
 Value RowView::value(int c) const {
-  switch (sqlite3_column_type(st_, c)) {
-    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_column_int64(st_, c)));
-    case SQLITE_FLOAT: return Value(sqlite3_column_double(st_, c));
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
     case SQLITE_NULL: return Value();
-    default: return Value(std::string(bytesOf(st_, c)));
+    default: return Value(std::string(bytesOf(v)));
   }
 }
 
