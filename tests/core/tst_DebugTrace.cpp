@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,7 +97,8 @@ class TestDebugTrace : public QObject {
     setTraceSink({});  // looks again: a terminal now
     DebugTrace("Original formula: 2*3");
     char text[64];
-    const ssize_t n = ::read(master, text, sizeof text);  // blocks until the line is there
+    pollfd ready{master, POLLIN, 0};
+    const ssize_t n = ::poll(&ready, 1, 2000) == 1 ? ::read(master, text, sizeof text) : 0;
     ::dup2(saved, STDOUT_FILENO);
     setTraceSink({});
     for (int fd : {saved, terminal, master}) ::close(fd);
