@@ -70,8 +70,15 @@ bool isTooLarge(std::string_view text) {
 }
 
 // Reads a decimal number written with a point: optional '-', digits with at most one
-// point, optional exponent. Nothing else, and all of it.
+// point, optional exponent. Nothing else, and all of it. The caller has seen a digit or
+// the point after the sign, so the words from_chars takes too ("inf", "nan") cannot come.
 std::optional<double> readDecimal(std::string_view text) {
+  {
+    // The usual case: a number that from_chars reads whole and within range.
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc() && end == text.data() + text.size()) return value;
+  }
   std::size_t i = text.empty() || text.front() != '-' ? 0 : 1;
   bool digits = false, point = false;
   for (; i < text.size() && (isDigit(text[i]) || text[i] == '.'); ++i) {
