@@ -20,9 +20,12 @@ constexpr const char* kLinesQuery =
     "SELECT QuoteID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, QuoteVariableValue, QuoteVarType, "
     "QuoteAdder FROM Quote WHERE QuoteSetupID=:QSID ORDER BY QuoteOrder ASC, QuoteID ASC";
 constexpr const char* kLineCount = "SELECT count(*) FROM Quote WHERE QuoteSetupID=:QSID";
+// Center by center: a center's result lines stand together, so its formulas are given to
+// lines that lie side by side rather than one from each center in turn. Within a center
+// the first position of a cost element comes first, as in model order.
 constexpr const char* kFormulasQuery =
     "SELECT ModelWCWCID, ModelWCCostElement, ModelWCFormula FROM ModelWC WHERE ModelWCModelID=:Model "
-    "ORDER BY ModelWCOrder ASC, ModelWCID ASC";
+    "ORDER BY ModelWCWCID ASC, ModelWCOrder ASC, ModelWCID ASC";
 
 // A result line by its center and cost element.
 struct ResultLine {
