@@ -381,7 +381,7 @@ double rawRead(const std::string& path, std::int64_t quote) {
          "QuoteVarType, QuoteAdder FROM Quote WHERE QuoteSetupID=?1 ORDER BY QuoteOrder ASC, QuoteID ASC",
          [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, quote); }, none);
     read("SELECT ModelWCWCID, ModelWCCostElement, ModelWCFormula FROM ModelWC WHERE ModelWCModelID=?1 "
-         "ORDER BY ModelWCOrder ASC, ModelWCID ASC",
+         "ORDER BY ModelWCWCID ASC, ModelWCOrder ASC, ModelWCID ASC",
          [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, model); }, none);
     read("SELECT VariableTableVarID, VariableTableVarValue FROM VariableTable WHERE VariableTableDateFrom<=?1 "
          "AND (VariableTableDateTo>?1 OR VariableTableDateTo IS NULL OR VariableTableDateTo='') "
