@@ -1,8 +1,10 @@
 #include "core/FormulaDecoder.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -100,6 +102,98 @@ bool shapeIsValid(const std::vector<std::string_view>& postfix) {
 // Every step result goes through its text, so it keeps 15 significant digits.
 double throughText(double r) { return readBackNumber(r); }
 
+// The postfix order of `tokens` by the shunting-yard method, as views into them.
+std::vector<std::string_view> postfixOf(const TStringArray& tokens) {
+  std::vector<std::string_view> output;
+  output.reserve(tokens.size());
+  std::vector<std::string_view> stack;  // functions, operators and "("
+  stack.reserve(tokens.size());
+  for (const std::string& t : tokens) {
+    if (TFormulaDecode::IsFunction(t)) {
+      stack.push_back(t);
+    } else if (TFormulaDecode::IsOperator(t)) {
+      while (!stack.empty() && popsBefore(stack.back(), t)) {
+        output.push_back(stack.back());
+        stack.pop_back();
+      }
+      stack.push_back(t);
+    } else if (t == "(") {
+      stack.push_back(t);
+    } else if (t == ")") {
+      while (!stack.empty() && stack.back() != "(") {
+        output.push_back(stack.back());
+        stack.pop_back();
+      }
+      // A surplus ")" finds no "(" and has no further effect.
+      if (!stack.empty()) {
+        stack.pop_back();
+        if (!stack.empty() && TFormulaDecode::IsFunction(stack.back())) {
+          output.push_back(stack.back());
+          stack.pop_back();
+        }
+      }
+    } else {
+      output.push_back(t);
+    }
+  }
+  // An unmatched "(" lands in the output too, where it counts as an operand.
+  while (!stack.empty()) {
+    output.push_back(stack.back());
+    stack.pop_back();
+  }
+  return output;
+}
+
+// The two trace lines of a conversion to postfix.
+void tracePostfix(std::string_view formula, const std::vector<std::string_view>& postfix) {
+  TraceLine() << "Original formula: " << formula;
+  TraceLine rpn;
+  rpn << "RPN formula: ";
+  for (std::size_t i = 0; i < postfix.size(); ++i) (i ? rpn << " " : rpn) << postfix[i];
+}
+
+// Evaluate's walk over the postfix list of `formula`. `read`, when given, holds for each
+// entry of the list the value of an operand read before (none for any other entry).
+double evaluatePostfix(std::string_view formula, const std::vector<std::string_view>& postfix,
+                       std::int32_t& errorFlag, const std::vector<std::optional<double>>* read = nullptr) {
+  errorFlag = 0;
+  // On a failed shape the walk below would take operands that are not there.
+  if (!shapeIsValid(postfix)) throw FormulaError("Formula \"" + visibleText(formula) + "\" is not valid");
+
+  // The walk's values. An operand stays text until a step takes it (or it is the result),
+  // so a conversion error names the token that a left-to-right walk over the texts
+  // reaches first: «xyz» in «abc+xyz*2».
+  struct Operand {
+    std::string_view text;  // empty once the value is a step result (no token is empty)
+    double number;
+  };
+  auto numberOf = [](const Operand& v) { return v.text.empty() ? v.number : parseNumber(v.text); };
+  std::vector<Operand> values;
+  values.reserve(postfix.size());
+  for (std::size_t i = 0; i < postfix.size(); ++i) {
+    const std::string_view t = postfix[i];
+    double r;
+    if (const Function f = functionOf(t); f != Function::None) {
+      r = apply(f, numberOf(values.back()));
+      values.pop_back();
+    } else if (TFormulaDecode::IsOperator(t)) {
+      const double a = numberOf(values[values.size() - 2]);
+      const double b = numberOf(values.back());
+      r = apply(t[0], a, b);
+      values.resize(values.size() - 2);
+    } else {
+      // An operand read before is no text to read again.
+      if (read && (*read)[i]) values.push_back({std::string_view(), *(*read)[i]});
+      else values.push_back({t, 0.0});
+      continue;
+    }
+    // Only infinities raise the flag; a NaN (0/0, log of a negative) runs on to the result.
+    if (std::isinf(r)) errorFlag = 1;
+    values.push_back({std::string_view(), throughText(r)});
+  }
+  return numberOf(values.front());
+}
+
 }  // namespace
 
 bool TFormulaDecode::IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
@@ -177,49 +271,8 @@ std::string TFormulaDecode::StripBrackets(std::string_view s) {
 // share.
 std::vector<std::string_view> TFormulaDecode::postfix() {
   Tokenize(Formula);
-  std::vector<std::string_view> output;
-  output.reserve(Tokens.size());
-  std::vector<std::string_view> stack;  // functions, operators and "("
-  stack.reserve(Tokens.size());
-  for (const std::string& t : Tokens) {
-    if (IsFunction(t)) {
-      stack.push_back(t);
-    } else if (IsOperator(t)) {
-      while (!stack.empty() && popsBefore(stack.back(), t)) {
-        output.push_back(stack.back());
-        stack.pop_back();
-      }
-      stack.push_back(t);
-    } else if (t == "(") {
-      stack.push_back(t);
-    } else if (t == ")") {
-      while (!stack.empty() && stack.back() != "(") {
-        output.push_back(stack.back());
-        stack.pop_back();
-      }
-      // A surplus ")" finds no "(" and has no further effect.
-      if (!stack.empty()) {
-        stack.pop_back();
-        if (!stack.empty() && IsFunction(stack.back())) {
-          output.push_back(stack.back());
-          stack.pop_back();
-        }
-      }
-    } else {
-      output.push_back(t);
-    }
-  }
-  // An unmatched "(" lands in the output too, where it counts as an operand.
-  while (!stack.empty()) {
-    output.push_back(stack.back());
-    stack.pop_back();
-  }
-  TraceLine() << "Original formula: " << Formula;
-  {
-    TraceLine rpn;
-    rpn << "RPN formula: ";
-    for (std::size_t i = 0; i < output.size(); ++i) (i ? rpn << " " : rpn) << output[i];
-  }
+  std::vector<std::string_view> output = postfixOf(Tokens);
+  tracePostfix(Formula, output);
   return output;
 }
 
@@ -228,42 +281,7 @@ TStringArray TFormulaDecode::ToRPN() {
   return TStringArray(output.begin(), output.end());
 }
 
-double TFormulaDecode::Evaluate(std::int32_t& errorFlag) {
-  const std::vector<std::string_view> postfix = this->postfix();
-  errorFlag = 0;
-  // On a failed shape the walk below would take operands that are not there.
-  if (!shapeIsValid(postfix)) throw FormulaError("Formula \"" + visibleText(Formula) + "\" is not valid");
-
-  // The walk's values. An operand stays text until a step takes it (or it is the result),
-  // so a conversion error names the token that a left-to-right walk over the texts
-  // reaches first: «xyz» in «abc+xyz*2».
-  struct Operand {
-    std::string_view text;  // empty once the value is a step result (no token is empty)
-    double number;
-  };
-  auto numberOf = [](const Operand& v) { return v.text.empty() ? v.number : parseNumber(v.text); };
-  std::vector<Operand> values;
-  values.reserve(postfix.size());
-  for (std::string_view t : postfix) {
-    double r;
-    if (const Function f = functionOf(t); f != Function::None) {
-      r = apply(f, numberOf(values.back()));
-      values.pop_back();
-    } else if (IsOperator(t)) {
-      const double a = numberOf(values[values.size() - 2]);
-      const double b = numberOf(values.back());
-      r = apply(t[0], a, b);
-      values.resize(values.size() - 2);
-    } else {
-      values.push_back({t, 0.0});
-      continue;
-    }
-    // Only infinities raise the flag; a NaN (0/0, log of a negative) runs on to the result.
-    if (std::isinf(r)) errorFlag = 1;
-    values.push_back({std::string_view(), throughText(r)});
-  }
-  return numberOf(values.front());
-}
+double TFormulaDecode::Evaluate(std::int32_t& errorFlag) { return evaluatePostfix(Formula, postfix(), errorFlag); }
 
 bool TFormulaDecode::CheckFormula() { return shapeIsValid(postfix()); }
 
@@ -284,6 +302,68 @@ TVarInfo TFormulaDecode::VarInfoByName(Database& db, std::string_view name) {
   info.VariableDescription = row->text("VariableDescription");
   info.VariableType = static_cast<std::int32_t>(row->integer("VariableType"));
   return info;
+}
+
+namespace {
+
+bool isVariableToken(std::string_view token) { return token.front() == '[' || token.front() == '{'; }
+
+// A number as a filled-in formula holds one: digits (with a separator or a point), which
+// stay one token up to the next delimiter.
+bool isNumberToken(std::string_view text) {
+  return !text.empty() && TFormulaDecode::IsDigit(text.front()) &&
+         std::none_of(text.begin(), text.end(), [](char c) { return isDelimiter(c); });
+}
+
+}  // namespace
+
+TFormulaTemplate::TFormulaTemplate(TStringArray tokens) : tokens_(std::move(tokens)), variable_(tokens_.size(), -1) {
+  int variables = 0;
+  for (std::size_t k = 0; k < tokens_.size(); ++k) {
+    if (!isVariableToken(tokens_[k])) continue;
+    variable_[k] = variables++;
+    // A word before a number would run on into it, and a number into anything after it
+    // but a delimiter; a variable token before would be a number too.
+    if (k > 0 && (isWordChar(tokens_[k - 1].front()) || isVariableToken(tokens_[k - 1]))) keepsTokens_ = false;
+    if (k + 1 < tokens_.size() && !isDelimiter(tokens_[k + 1].front())) keepsTokens_ = false;
+  }
+  for (std::string_view t : postfixOf(tokens_)) {
+    std::size_t k = 0;
+    while (tokens_[k].data() != t.data()) ++k;  // each token has its own text
+    postfix_.push_back(k);
+  }
+}
+
+double TFormulaTemplate::Evaluate(std::string_view text, const std::vector<Number>& numbers,
+                                  std::int32_t& errorFlag) const {
+  static constexpr std::string_view kNeg = "neg";
+  // The postfix list of the filled-in text: a number in place of its variable token, or
+  // for «neg(2.5)» its digits and "neg", as the conversion puts them.
+  std::vector<std::string_view> postfix;
+  std::vector<std::optional<double>> read;
+  postfix.reserve(postfix_.size() + numbers.size());
+  read.reserve(postfix_.size() + numbers.size());
+  for (std::size_t k : postfix_) {
+    if (variable_[k] < 0) {
+      postfix.push_back(tokens_[k]);
+      read.emplace_back();
+      continue;
+    }
+    const Number& number = numbers.at(static_cast<std::size_t>(variable_[k]));
+    std::string_view digits = number.Text;
+    const bool negative = digits.size() > 5 && digits.substr(0, 4) == "neg(" && digits.back() == ')';
+    if (negative) digits = digits.substr(4, digits.size() - 5);
+    if (!isNumberToken(digits)) return TFormulaDecode(std::string(text)).Evaluate(errorFlag);
+    postfix.push_back(digits);
+    read.push_back(number.Digits);
+    if (negative) {
+      postfix.push_back(kNeg);
+      read.emplace_back();
+    }
+  }
+  TFormulaDecode::TraceNewCalc();
+  tracePostfix(text, postfix);
+  return evaluatePostfix(text, postfix, errorFlag, &read);
 }
 
 }  // namespace orv

@@ -27,10 +27,12 @@ bool generalTextNeedsExponent(double value) {
 // The formula's value, or none for anything the engine cannot make a finite number of:
 // the error flag, a NaN (0/0, the logarithm of a negative number), a formula of invalid
 // shape or an operand that is no number.
-std::optional<double> evaluate(std::string valued) {
+// `evaluation` returns the value and sets the error flag, as Evaluate.
+template <class Evaluation>
+std::optional<double> evaluate(Evaluation&& evaluation) {
   try {
     std::int32_t errorFlag = 0;
-    const double value = TFormulaDecode(std::move(valued)).Evaluate(errorFlag);
+    const double value = evaluation(errorFlag);
     if (errorFlag != 0 || !std::isfinite(value)) return std::nullopt;
     return value;
   } catch (const FormulaError&) {
@@ -117,11 +119,12 @@ ValuedFormula QuoteCalculation::MakeValuedFormula(const std::string& formula, st
   std::vector<const NameLines*> names;
   names.reserve(decoder.Tokens.size());
   for (const std::string& token : decoder.Tokens) names.push_back(namesOf(token));
-  return valuedFormula(formula, decoder.Tokens, names, line);
+  return valuedFormula(formula, decoder.Tokens, names, line, nullptr);
 }
 
 ValuedFormula QuoteCalculation::valuedFormula(const std::string& formula, const TStringArray& tokens,
-                                              const std::vector<const NameLines*>& names, std::size_t line) const {
+                                              const std::vector<const NameLines*>& names, std::size_t line,
+                                              std::vector<TFormulaTemplate::Number>* numbers) const {
   const std::int64_t center = lines_.at(line).QuoteWCID;
   ValuedFormula out;
   out.Text.reserve(formula.size() + 64);
@@ -136,13 +139,15 @@ ValuedFormula QuoteCalculation::valuedFormula(const std::string& formula, const 
       out.Error = true;
       out.Text += token;
     } else {
-      out.Text += substitutionOf(*value);
+      const Substitution& number = substitutionOf(*value);
+      out.Text += number.Text;
+      if (numbers) numbers->push_back({number.Text, number.Digits});
     }
   }
   return out;
 }
 
-const std::string& QuoteCalculation::substitutionOf(double value) const {
+const QuoteCalculation::Substitution& QuoteCalculation::substitutionOf(double value) const {
   // The texts depend on the decimal separator too: they are kept for one at a time.
   if (substitutionSeparator_ != decimalSeparator()) {
     substitutions_.clear();
@@ -151,7 +156,14 @@ const std::string& QuoteCalculation::substitutionOf(double value) const {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   auto [it, added] = substitutions_.try_emplace(bits);
-  if (added) it->second = substitutionText(value);
+  if (added) {
+    Substitution& s = it->second;
+    s.Text = substitutionText(value);
+    // The digits, as the formula engine will read them: of «neg(2.5)», 2.5.
+    std::string_view digits = s.Text;
+    if (digits.size() > 5 && digits.substr(0, 4) == "neg(" && digits.back() == ')') digits = digits.substr(4, digits.size() - 5);
+    s.Digits = tryParseNumber(digits);
+  }
   return it->second;
 }
 
@@ -170,6 +182,10 @@ const QuoteCalculation::FormulaText& QuoteCalculation::formulaText(const std::st
     TFormulaDecode decoder(formula);
     text.ValidShape = decoder.CheckFormula();
     text.Tokens = std::move(decoder.Tokens);  // the check split the text
+    if (text.ValidShape) {
+      TFormulaTemplate filled(text.Tokens);
+      if (filled.KeepsTokens()) text.Filled.emplace(std::move(filled));
+    }
   }
   if (text.ValidShape && text.NamesOfLines != linesVersion_) {
     text.Names.clear();
@@ -189,9 +205,14 @@ void QuoteCalculation::calculateResult(std::size_t i) {
   }
   // MakeValuedFormula with the tokens kept from the check: the same trace, no new split.
   TFormulaDecode::TraceNewCalc();
-  ValuedFormula valued = valuedFormula(lines_[i].Formula, formula.Tokens, formula.Names, i);
+  std::vector<TFormulaTemplate::Number> numbers;
+  ValuedFormula valued = valuedFormula(lines_[i].Formula, formula.Tokens, formula.Names, i, &numbers);
   if (valued.Error) return;  // a variable without value: the line keeps its state
-  const std::optional<double> value = evaluate(std::move(valued.Text));
+  // Evaluated from the formula's own postfix list with the numbers in place where they
+  // keep its tokens apart: what evaluating the text gives, without splitting it again.
+  const std::optional<double> value =
+      formula.Filled ? evaluate([&](std::int32_t& flag) { return formula.Filled->Evaluate(valued.Text, numbers, flag); })
+                     : evaluate([&](std::int32_t& flag) { return TFormulaDecode(std::move(valued.Text)).Evaluate(flag); });
   setResult(lines_[i], value.value_or(0.0), value.has_value());
 }
 

@@ -102,6 +102,7 @@ class QuoteCalculation {
   struct FormulaText {
     bool ValidShape = false;
     TStringArray Tokens;
+    std::optional<TFormulaTemplate> Filled;  // when numbers keep its tokens apart
     std::vector<const NameLines*> Names;  // per token: its variable's lines, or null
     std::uint64_t NamesOfLines = 0;       // the lines those are of (linesVersion_)
   };
@@ -114,12 +115,19 @@ class QuoteCalculation {
   // findVarValue among the lines of one name.
   std::optional<double> valueIn(const NameLines& lines, std::int64_t center) const;
   // MakeValuedFormula of a formula split into `tokens`, with the lines of each token's
-  // name (null for a token that is no variable or whose name no line has).
+  // name (null for a token that is no variable or whose name no line has); `numbers`, when
+  // given, gets the text of each number filled in, in order.
   ValuedFormula valuedFormula(const std::string& formula, const TStringArray& tokens,
-                              const std::vector<const NameLines*>& names, std::size_t line) const;
-  // The text a value becomes in valued formulas, written once per value and run: a value
-  // that many formulas use (a rate, a typed value) is not written again and again.
-  const std::string& substitutionOf(double value) const;
+                              const std::vector<const NameLines*>& names, std::size_t line,
+                              std::vector<TFormulaTemplate::Number>* numbers) const;
+  // The text a value becomes in valued formulas, written (and its digits read) once per
+  // value and run: a value that many formulas use (a rate, a typed value) is not written
+  // and read again and again.
+  struct Substitution {
+    std::string Text;
+    std::optional<double> Digits;
+  };
+  const Substitution& substitutionOf(double value) const;
   void calculateResult(std::size_t line);
   void calculateTotal(std::size_t line, std::size_t first);
   bool calculatePrice(std::size_t line);
@@ -136,7 +144,7 @@ class QuoteCalculation {
   std::optional<PandLBlock> pandL_;
   std::unordered_map<std::string, FormulaText> formulas_;
   // By the value's bits, for one decimal separator.
-  mutable std::unordered_map<std::uint64_t, std::string> substitutions_;
+  mutable std::unordered_map<std::uint64_t, Substitution> substitutions_;
   mutable char substitutionSeparator_ = 0;
 };
 
