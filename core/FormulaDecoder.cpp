@@ -334,6 +334,11 @@ TFormulaTemplate::TFormulaTemplate(TStringArray tokens) : tokens_(std::move(toke
   }
 }
 
+std::string_view TFormulaTemplate::DigitsOf(std::string_view number) {
+  const bool negative = number.size() > 5 && number.substr(0, 4) == "neg(" && number.back() == ')';
+  return negative ? number.substr(4, number.size() - 5) : number;
+}
+
 double TFormulaTemplate::Evaluate(std::string_view text, const std::vector<Number>& numbers,
                                   std::int32_t& errorFlag) const {
   static constexpr std::string_view kNeg = "neg";
@@ -350,9 +355,8 @@ double TFormulaTemplate::Evaluate(std::string_view text, const std::vector<Numbe
       continue;
     }
     const Number& number = numbers.at(static_cast<std::size_t>(variable_[k]));
-    std::string_view digits = number.Text;
-    const bool negative = digits.size() > 5 && digits.substr(0, 4) == "neg(" && digits.back() == ')';
-    if (negative) digits = digits.substr(4, digits.size() - 5);
+    const std::string_view digits = DigitsOf(number.Text);
+    const bool negative = digits.size() != number.Text.size();
     if (!isNumberToken(digits)) return TFormulaDecode(std::string(text)).Evaluate(errorFlag);
     postfix.push_back(digits);
     read.push_back(number.Digits);

@@ -123,6 +123,9 @@ class TFormulaTemplate {
     std::optional<double> Digits;
   };
 
+  // The digits of a number's text: of "neg(2.5)", "2.5"; of any other, the text itself.
+  static std::string_view DigitsOf(std::string_view number);
+
   // Evaluate of `text`: the template's tokens with `numbers[i]` in place of its i-th
   // variable token. Throws as Evaluate throws; a number of any other form is evaluated
   // from the text itself.

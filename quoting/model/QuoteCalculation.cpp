@@ -159,10 +159,7 @@ const QuoteCalculation::Substitution& QuoteCalculation::substitutionOf(double va
   if (added) {
     Substitution& s = it->second;
     s.Text = substitutionText(value);
-    // The digits, as the formula engine will read them: of «neg(2.5)», 2.5.
-    std::string_view digits = s.Text;
-    if (digits.size() > 5 && digits.substr(0, 4) == "neg(" && digits.back() == ')') digits = digits.substr(4, digits.size() - 5);
-    s.Digits = tryParseNumber(digits);
+    s.Digits = tryParseNumber(TFormulaTemplate::DigitsOf(s.Text));  // as the formula engine reads them
   }
   return it->second;
 }

@@ -80,9 +80,7 @@ std::string filledIn(const TStringArray& tokens, const std::vector<TFormulaTempl
 
 // A number filled in, its digits read as the engine reads them (unless `read` is false).
 TFormulaTemplate::Number numberOf(std::string_view text, bool read = true) {
-  std::string_view digits = text;
-  if (digits.size() > 5 && digits.substr(0, 4) == "neg(") digits = digits.substr(4, digits.size() - 5);
-  return {text, read ? tryParseNumber(digits) : std::nullopt};
+  return {text, read ? tryParseNumber(TFormulaTemplate::DigitsOf(text)) : std::nullopt};
 }
 
 TStringArray tokensOf(const std::string& formula) {
