@@ -29,8 +29,8 @@
 //                           trace discarded
 //   first_open_vs_raw       the first "Edit Quote" of 30001 lines in a fresh    <= 3
 //                           process / a plain sqlite3 read of its rows on a new
-//                           connection there (before the open in every other
-//                           process, after it in the rest)
+//                           connection there (both summed over two processes, the
+//                           read after the open in one and before it in the other)
 //   package_vs_quotes       "Edit Package" of 10 x 3001 lines / ten "Edit Quote" <= 1.2
 //                           windows
 //   package_open_vs_quotes  the package's choice in "Select Package" to its     <= 2
@@ -91,7 +91,7 @@ constexpr int kSmallCenters = 100;    // 3001 lines
 constexpr int kLargeCenters = 1000;   // 30001 lines
 constexpr int kCrowdModels = 100;     // of 3001 lines each
 constexpr int kPackageQuotes = 10;
-constexpr int kFirstOpens = 9;        // fresh processes, the plain read first in every other
+constexpr int kFirstOpenPairs = 9;    // of fresh processes, one with the plain read after the open, one before
 constexpr const char* kDate = "2024-03-15";
 
 // One database file and what the benchmarks use of it.
@@ -477,16 +477,22 @@ int main(int argc, char** argv) {
   }();
   const double windowVsOpen = orv::bench::pairedRatio(5, openOf(setup.large), largeWindow);
   const double traceCost = orv::bench::pairedRatio(7, largeWindowTraceDiscarded, largeWindow);
+  // A run is a pair of fresh processes, the plain read after the open in one and before
+  // it in the other, since whichever comes second finds the library and the file warm.
   std::vector<double> firstOpens, raws;
   const double firstOpenVsRaw = orv::bench::pairedRatio(
-      kFirstOpens,
+      kFirstOpenPairs,
       [&] {
-        const auto [first, raw] = firstOpenInChild(setup.large, firstOpens.size() % 2 == 1);
-        firstOpens.push_back(first);
-        raws.push_back(raw);
+        double raw = 0;
+        for (bool rawFirst : {false, true}) {
+          const auto [first, read] = firstOpenInChild(setup.large, rawFirst);
+          firstOpens.push_back(first);
+          raws.push_back(read);
+          raw += read;
+        }
         return raw;
       },
-      [&] { return firstOpens.back(); });
+      [&] { return firstOpens[firstOpens.size() - 2] + firstOpens.back(); });
   const double packageVsQuotes = orv::bench::pairedRatio(7, tenQuoteWindows, packageWindow);
   const double packageOpenVsQuotes = orv::bench::pairedRatio(7, tenQuoteWindows, packageChoice);
 
