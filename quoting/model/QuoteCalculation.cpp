@@ -55,7 +55,7 @@ std::string substitutionText(double value) {
 
 void QuoteCalculation::setLines(std::vector<TQRecord> lines) {
   lines_ = std::move(lines);
-  ++linesVersion_;  // the names the formulas looked up are gone
+  linesVersion_.renew();  // the names the formulas looked up are gone
   names_.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const TQRecord& l = lines_[i];
@@ -184,10 +184,10 @@ const QuoteCalculation::FormulaText& QuoteCalculation::formulaText(const std::st
       if (filled.KeepsTokens()) text.Filled.emplace(std::move(filled));
     }
   }
-  if (text.ValidShape && text.NamesOfLines != linesVersion_) {
+  if (text.ValidShape && !(linesVersion_ == text.NamesOfLines)) {
     text.Names.clear();
     for (const std::string& token : text.Tokens) text.Names.push_back(namesOf(token));
-    text.NamesOfLines = linesVersion_;
+    text.NamesOfLines = linesVersion_.value();
   }
   return text;
 }

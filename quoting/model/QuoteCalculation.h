@@ -25,6 +25,7 @@
 // Nothing here touches the database, throws for a formula, or writes a cell: QuoteSheet
 // writes the lines and pandL() into a Worksheet.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -134,8 +135,33 @@ class QuoteCalculation {
   void setResult(TQRecord& line, double value, bool ok);
   void AddValueToCe(std::int64_t costElementId, double value);
 
+  // Which lines the formulas' names were looked up in: a new one with every setLines, and
+  // with every copy of a calculation, whose names are its own; a move keeps it, as the
+  // names move along.
+  class LinesVersion {
+   public:
+    LinesVersion() : value_(next()) {}
+    LinesVersion(const LinesVersion&) : value_(next()) {}
+    LinesVersion(LinesVersion&&) noexcept = default;
+    LinesVersion& operator=(const LinesVersion&) {
+      value_ = next();
+      return *this;
+    }
+    LinesVersion& operator=(LinesVersion&&) noexcept = default;
+    void renew() { value_ = next(); }
+    bool operator==(std::uint64_t v) const { return value_ == v; }
+    std::uint64_t value() const { return value_; }
+
+   private:
+    static std::uint64_t next() {
+      static std::atomic<std::uint64_t> counter{0};
+      return ++counter;
+    }
+    std::uint64_t value_;
+  };
+
   std::vector<TQRecord> lines_;
-  std::uint64_t linesVersion_ = 0;  // counts setLines
+  LinesVersion linesVersion_;
   // By name: a quote has far fewer names than lines, so a lookup stays within a small
   // table and two short lists, even in a quote of many thousand lines.
   std::unordered_map<std::string, NameLines> names_;

@@ -214,6 +214,23 @@ class TestQuoteCalculation : public QObject {
     QCOMPARE(column(again.sheet, 1, 5, 23), column(s, 1, 5, 23));
   }
 
+  // A copy of a calculation calculates on its own lines, whatever becomes of the original.
+  void copyStandsAlone() {
+    WorkedWorld world("2024-03-15");
+    QuoteCalculation original(loadOrThrow(world.b.db(), world.w.quote).Lines);
+    QVERIFY(original.runCalculation());
+    QuoteCalculation copy(original);
+    original.setLines({});
+    QVERIFY(original.runCalculation() == false);
+    QVERIFY(copy.runCalculation());
+    QCOMPARE(copy.GetPrice(), 115.5);
+    QuoteCalculation assigned;
+    assigned = copy;
+    copy.setLines({});
+    QVERIFY(assigned.runCalculation());
+    QCOMPARE(assigned.GetPrice(), 115.5);
+  }
+
   // A file from before the indexes that may not be written (on read-only media, say)
   // loads and calculates as any other.
   void readOnlyFileWithoutIndexes() {
