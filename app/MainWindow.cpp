@@ -112,7 +112,12 @@ void TWMain::CheckBaseDirs() {
   GlobalSettings.ReadIni();
   for (;;) {
     updateCaption();
-    if (GlobalSettings.hasDatabaseFile()) return;
+    if (GlobalSettings.hasDatabaseFile()) {
+      // A file from before the indexes gets them now; one that cannot be written is
+      // used without them.
+      addMissingIndexes(GlobalSettings.DataBaseDir);
+      return;
+    }
     const int answer = Dialogs().question(
         this, QStringLiteral("File not selected!"),
         QStringLiteral("Database file is not set yet. Do you want to create or set the database file?"),

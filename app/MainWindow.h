@@ -21,7 +21,8 @@ class TWMain : public QMainWindow {
   ~TWMain() override;
 
   // The database file check: makes sure a database file is set and exists, asking
-  // the start-up question while it is not. Sets the caption.
+  // the start-up question while it is not, and gives the file the indexes it lacks
+  // when it may be written. Sets the caption.
   void CheckBaseDirs();
   // Asks for a database file and gives it every table; the settings name the file
   // only once all tables exist.

@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/NumberText.h"
 #include "ui/KeyboardRules.h"
+#include "ui/TraceFlush.h"
 #include "ui/WindowPlacement.h"
 
 int main(int argc, char* argv[]) {
@@ -20,6 +21,9 @@ int main(int argc, char* argv[]) {
 
   QApplication::setApplicationName(QStringLiteral("Orvalstrand"));
   QApplication app(argc, argv);
+  // The trace is written in blocks; they go out whenever the program waits for the user
+  // (and at exit).
+  orv::flushTraceWhenWaiting();
 
   // Qt has set the C locale from the environment by now; core never relies on it
   // and takes the decimal separator from here, once.

@@ -1,22 +1,78 @@
 #pragma once
-// What the benchmark programs share: a timer for manual time, a temporary database, and
-// a run that prints the usual table and hands back the median of every benchmark.
+// What the benchmark programs share: the trace on a pipe as the program writes it, a timer
+// for manual time, a temporary database, a run that prints the usual table and hands back
+// the median of every benchmark, and the figures printed with their goals.
 
 #include <benchmark/benchmark.h>
+#include <ext/stdio_filebuf.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/DebugTrace.h"
 #include "core/Globals.h"
 #include "core/Schema.h"
 
 namespace orv::bench {
+
+// Standard output as a desktop launcher gives it to the program: a pipe that someone else
+// drains, here a thread of this process. The trace goes there as the program writes it;
+// what the benchmark prints (std::cout, the benchmark table) goes to the standard output
+// the program was started with. Programs it starts inherit the pipe.
+class TracePipe {
+ public:
+  TracePipe() {
+    std::signal(SIGPIPE, SIG_IGN);  // as the program does
+    std::cout.flush();
+    report_ = ::dup(STDOUT_FILENO);
+    int ends[2];
+    if (report_ < 0 || ::pipe(ends) != 0) throw std::runtime_error("no pipe for the trace");
+    ::dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    drain_ = std::thread([this, in = ends[0]] {
+      char chunk[64 * 1024];
+      for (ssize_t n; (n = ::read(in, chunk, sizeof chunk)) != 0;)
+        if (n > 0) bytes_ += static_cast<std::size_t>(n);
+      ::close(in);
+    });
+    reportBuffer_ = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(::dup(report_), std::ios::out);
+    previous_ = std::cout.rdbuf(reportBuffer_.get());
+    setTraceSink({});  // standard output, which is no terminal now
+  }
+  ~TracePipe() {
+    flushTrace();
+    std::cout.flush();
+    std::cout.rdbuf(previous_);
+    ::dup2(report_, STDOUT_FILENO);  // the pipe's last writing end goes: the thread ends
+    ::close(report_);
+    drain_.join();
+    setTraceSink({});
+  }
+  TracePipe(const TracePipe&) = delete;
+  TracePipe& operator=(const TracePipe&) = delete;
+
+  // The trace bytes drained so far.
+  std::size_t bytes() const { return bytes_; }
+
+ private:
+  int report_ = -1;
+  std::thread drain_;
+  std::atomic<std::size_t> bytes_{0};
+  std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> reportBuffer_;
+  std::streambuf* previous_ = nullptr;
+};
 
 // Seconds that f takes, for State::SetIterationTime.
 template <class F>
@@ -24,6 +80,16 @@ double timed(F&& f) {
   const auto start = std::chrono::steady_clock::now();
   f();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Seconds of a user's action: its work and the trace it wrote, which the program has put
+// out by the time it waits for the user again.
+template <class F>
+double timedAction(F&& f) {
+  return timed([&] {
+    f();
+    flushTrace();
+  });
 }
 
 // The median, over `runs` runs, of the seconds `b` takes over the seconds `a` takes (each
@@ -72,5 +138,14 @@ inline std::map<std::string, double> runBenchmarks(int& argc, char** argv) {
   benchmark::Shutdown();
   return reporter.medians;
 }
+
+// A figure and its goal (at most `goal`), marked when it misses the goal.
+inline void printFigure(const char* name, double value, double goal) {
+  std::cout << name << ": " << value << " (goal at most " << goal << ")" << (value <= goal ? "" : "  GOAL MISSED")
+            << "\n";
+}
+
+// A figure without a goal (a time).
+inline void printFigure(const char* name, double value) { std::cout << name << ": " << value << "\n"; }
 
 }  // namespace orv::bench

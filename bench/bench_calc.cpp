@@ -8,7 +8,7 @@
 // call itself is timed (manual time). After the table it prints calc_3000_ms,
 // calc_300_ms, calc_scaling (goal at most 15), export_ms, raw_export_ms and
 // export_vs_raw (goal at most 1.5); the two ratios are medians of ratios of runs side by
-// side.
+// side. The calculation writes its trace to a pipe, as the program does.
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -23,7 +23,6 @@
 #include "bench/BenchQuotes.h"
 #include "bench/BenchSupport.h"
 #include "core/Database.h"
-#include "core/DebugTrace.h"
 #include "core/buildquote.h"
 #include "quoting/model/QuoteCalculation.h"
 #include "quoting/model/QuoteLines.h"
@@ -34,7 +33,9 @@
 
 namespace {
 
+using orv::bench::printFigure;
 using orv::bench::timed;
+using orv::bench::timedAction;
 
 using orv::bench::kPositions;
 using orv::bench::numbered;
@@ -101,7 +102,7 @@ void buildQuotes() {
 
 void runCalc(benchmark::State& state, const Quote& quote) {
   orv::QuoteCalculation calc(quote.loaded.Lines);
-  for (auto _ : state) state.SetIterationTime(timed([&] { calculate(calc); }));
+  for (auto _ : state) state.SetIterationTime(timedAction([&] { calculate(calc); }));
 }
 
 void BM_Calc3000(benchmark::State& state) { runCalc(state, setup.large); }
@@ -141,7 +142,7 @@ BENCHMARK(BM_RawExport)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  orv::setTraceSink(orv::discardTrace);
+  orv::bench::TracePipe trace;
   buildQuotes();
 
   auto medians = orv::bench::runBenchmarks(argc, argv);  // ms per run
@@ -150,8 +151,8 @@ int main(int argc, char** argv) {
   const double calcScaling = [] {
     orv::QuoteCalculation small(setup.small.loaded.Lines), large(setup.large.loaded.Lines);
     return orv::bench::pairedRatio(
-        15, [&] { return timed([&] { for (int i = 0; i < 10; ++i) calculate(small); }) / 10; },
-        [&] { return timed([&] { calculate(large); }); });
+        15, [&] { return timedAction([&] { for (int i = 0; i < 10; ++i) calculate(small); }) / 10; },
+        [&] { return timedAction([&] { calculate(large); }); });
   }();
   const std::string exportFile = (setup.folder / "export.xlsx").string(), rawFile = (setup.folder / "raw.xlsx").string();
   const double exportVsRaw = orv::bench::pairedRatio(
@@ -165,11 +166,11 @@ int main(int argc, char** argv) {
   const double raw = medians["BM_RawExport"];
   std::cout << "quote_lines: " << setup.small.loaded.Lines.size() << " and " << setup.large.loaded.Lines.size()
             << "\n";
-  std::cout << "calc_3000_ms: " << large << "\n";
-  std::cout << "calc_300_ms: " << small << "\n";
-  std::cout << "calc_scaling: " << calcScaling << "\n";
-  std::cout << "export_ms: " << exported << "\n";
-  std::cout << "raw_export_ms: " << raw << "\n";
-  std::cout << "export_vs_raw: " << exportVsRaw << "\n";
+  printFigure("calc_3000_ms", large);
+  printFigure("calc_300_ms", small);
+  printFigure("calc_scaling", calcScaling, 15);
+  printFigure("export_ms", exported);
+  printFigure("raw_export_ms", raw);
+  printFigure("export_vs_raw", exportVsRaw, 1.5);
   return 0;
 }

@@ -1,10 +1,11 @@
 // The formula engine from text to value against muparser as the yardstick.
 //
 // Both sides start from the text for every formula: ours tokenizes, converts to postfix
-// and evaluates (trace lines discarded); muparser gets a fresh parser per formula
-// (SetExpr, Eval) with neg() and the natural-log log() defined as our engine has them.
-// After the table it prints formula_ns, muparser_ns (median time per formula over the
-// set) and formula_vs_muparser.
+// and evaluates, writing its three trace lines to a pipe as the program does; muparser is
+// used at its best, one parser for all formulas (SetExpr, Eval), with neg() and the
+// natural-log log() defined as our engine has them. After the table it prints
+// formula_ns, muparser_ns (median time per formula over the set) and formula_vs_muparser
+// (goal at most 1: no slower than the yardstick).
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
@@ -16,7 +17,6 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "core/DebugTrace.h"
 #include "core/FormulaDecoder.h"
 #include "core/NumberText.h"
 
@@ -41,10 +41,19 @@ double ours(const std::string& formula) {
   return decoder.Evaluate(flag);
 }
 
+// One parser, set up once and given every formula in turn.
+mu::Parser& yardstick() {
+  static mu::Parser parser = [] {
+    mu::Parser p;
+    p.DefineFun("neg", neg);
+    p.DefineFun("log", naturalLog);
+    return p;
+  }();
+  return parser;
+}
+
 double theirs(const std::string& formula) {
-  mu::Parser parser;
-  parser.DefineFun("neg", neg);
-  parser.DefineFun("log", naturalLog);
+  mu::Parser& parser = yardstick();
   parser.SetExpr(formula);
   return parser.Eval();
 }
@@ -79,7 +88,7 @@ void checkAgreement() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  orv::setTraceSink(orv::discardTrace);
+  orv::bench::TracePipe trace;
   checkAgreement();
   auto medians = orv::bench::runBenchmarks(argc, argv);  // ns per set
   const double n = static_cast<double>(kFormulas.size());
@@ -87,6 +96,6 @@ int main(int argc, char** argv) {
   const double theirNs = medians["BM_Muparser"] / n;
   std::cout << "formula_ns: " << orv::formatAmount(ourNs) << "\n";
   std::cout << "muparser_ns: " << orv::formatAmount(theirNs) << "\n";
-  std::cout << "formula_vs_muparser: " << orv::formatAmount(theirNs > 0 ? ourNs / theirNs : 0.0) << "\n";
+  orv::bench::printFigure("formula_vs_muparser", theirNs > 0 ? ourNs / theirNs : 0.0, 1);
   return 0;
 }

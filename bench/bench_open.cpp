@@ -1,36 +1,60 @@
-// Opening quotes and generating their lines, against the size of the quote, the other
-// models in the file and the number of quotes opened together.
+// Opening quotes and packages and generating lines, as a user meets them: the trace
+// written to a pipe that another thread drains (as under a desktop launcher), the
+// allocator as the program leaves it, the first open in a fresh process beside the warm
+// ones, and a package timed from its choice in "Select Package", preparation included.
 //
 // Quotes have the shape of BenchQuotes.h (C * 30 + 1 lines, the manual ones valued), so
 // 100 centers give 3001 lines and 1000 centers 30001. Every figure has a file of its own:
 //   small, large   one model of 3001 or 30001 lines and its quote
-//   crowded        the 3001-line model and quote, and 100 other models of 300 positions
-//                  with a quote each
+//   crowded        the 3001-line model and quote, and 100 other models of the same size
+//                  with a quote each: a hundred times the quote's rows around it
 //   package        10 models of 3001 lines with a quote each, the quotes in one package
 // Open is what a worksheet does with a quote: a connection, the load, the calculation
 // with its profit and loss, and the sheet written and fitted. Generate writes the lines
 // of a quote that has none (removed between runs, untimed). The windows are opened
 // offscreen through their public API, timed from their creation until the loaded sheet
-// is shown.
+// is painted. Every timed action ends with the trace it wrote put out, as the program
+// does when it goes to wait for the user.
 //
-// After the table it prints the medians and open_scaling (goal at most 12),
-// crowded_vs_alone (at most 1.5), generate_scaling (at most 12) and package_vs_quotes
-// (the "Edit Package" window against ten "Edit Quote" windows, at most 1.2), and
-// window_vs_open for the 30001-line quote. The ratios are medians of ratios of runs
-// made side by side, rather than ratios of medians taken minutes apart, so that a shared
-// machine's load weighs on both sides of each alike.
+// After the table it prints the medians and these ratios with their goals, each the
+// median of ratios of runs made side by side so that a shared machine's load weighs on
+// both sides alike:
+//   open_scaling            open of 30001 / 3001 lines                          <= 11
+//   crowded_vs_alone        open of the crowded quote / the same quote alone    <= 1.2
+//   generate_scaling        generation of 30001 / 3001 lines                    <= 12
+//   window_vs_open          "Edit Quote" of 30001 lines / its open without the  <= 2
+//                           window (its widgets, the view's copy of the sheet
+//                           and the first paint of a large window)
+//   trace_cost              "Edit Quote" of 30001 lines / the same with the     <= 1.15
+//                           trace discarded
+//   first_open_vs_raw       the first "Edit Quote" of 30001 lines in a fresh    <= 3
+//                           process / a plain sqlite3 read of its rows on a new
+//                           connection there (both summed over two processes, the
+//                           read after the open in one and before it in the other)
+//   package_vs_quotes       "Edit Package" of 10 x 3001 lines / ten "Edit Quote" <= 1.2
+//                           windows
+//   package_open_vs_quotes  the package's choice in "Select Package" to its     <= 2
+//                           painted worksheet / ten "Edit Quote" windows
+// The first open runs in a child: this program started again with "--first-open".
 
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QWindow>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,26 +65,33 @@
 #include "core/DebugTrace.h"
 #include "core/Globals.h"
 #include "core/buildquote.h"
+#include "quoting/QuotingOpeners.h"
 #include "quoting/editquote.h"
 #include "quoting/model/QuoteCalculation.h"
 #include "quoting/model/QuoteLines.h"
 #include "quoting/model/QuoteSheet.h"
 #include "quoting/model/Worksheet.h"
 #include "quoting/packedit.h"
+#include "quoting/packselect.h"
 #include "tests/fixtures/ModelBuilder.h"
 #include "ui/Dialogs.h"
+#include "ui/TraceFlush.h"
+
+extern char** environ;
 
 namespace {
 
+using orv::bench::printFigure;
 using orv::bench::timed;
+using orv::bench::timedAction;
 
 using orv::bench::kPositions;
 using orv::bench::numbered;
 constexpr int kSmallCenters = 100;    // 3001 lines
 constexpr int kLargeCenters = 1000;   // 30001 lines
-constexpr int kCrowdCenters = 15;     // 300 positions
-constexpr int kCrowdModels = 100;
+constexpr int kCrowdModels = 100;     // of 3001 lines each
 constexpr int kPackageQuotes = 10;
+constexpr int kFirstOpenPairs = 9;    // of fresh processes, one with the plain read after the open, one before
 constexpr const char* kDate = "2024-03-15";
 
 // One database file and what the benchmarks use of it.
@@ -146,7 +177,7 @@ void seedFiles() {
   {
     Seeder s("bench_open_crowded");
     s.model(setup.crowded, kSmallCenters);
-    for (int m = 0; m < kCrowdModels; ++m) s.model(setup.crowded, kCrowdCenters);
+    for (int m = 0; m < kCrowdModels; ++m) s.model(setup.crowded, kSmallCenters);
     s.finish(setup.crowded);
   }
   {
@@ -171,20 +202,22 @@ void open(const File& file) {
   benchmark::DoNotOptimize(sheet.rowCount());
 }
 
+double openOnce(const File& file) { return timedAction([&file] { open(file); }); }
+
 void BM_OpenSmall(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(timed([] { open(setup.small); }));
+  for (auto _ : state) state.SetIterationTime(openOnce(setup.small));
 }
 void BM_OpenLarge(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(timed([] { open(setup.large); }));
+  for (auto _ : state) state.SetIterationTime(openOnce(setup.large));
 }
 void BM_OpenCrowded(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(timed([] { open(setup.crowded); }));
+  for (auto _ : state) state.SetIterationTime(openOnce(setup.crowded));
 }
 
 // Generates the lines of the file's new quote afresh; the seconds of the generation.
 double generateOnce(orv::Database& db, const File& file) {
   db.exec("DELETE FROM Quote WHERE QuoteSetupID=:Q", {{":Q", file.newQuote}});
-  return timed([&] { Seeder::generate(db, file.newQuote, file.models.front()); });
+  return timedAction([&] { Seeder::generate(db, file.newQuote, file.models.front()); });
 }
 
 void runGenerate(benchmark::State& state, const File& file) {
@@ -231,16 +264,24 @@ void showLoaded(Window& w) {
 double quoteWindow(const File& file, std::int64_t quote) {
   orv::GlobalSettings.DataBaseDir = file.path;
   std::unique_ptr<orv::TEditQuoteForm> w;
-  const double seconds = timed([&] {
+  return timedAction([&] {
     w = std::make_unique<orv::TEditQuoteForm>();
     w->Init(quote);
     showLoaded(*w);
-  });
-  return seconds;  // the window closes outside the time
+  });  // the window closes outside the time
+}
+
+double largeWindow() { return quoteWindow(setup.large, setup.large.quotes.front()); }
+
+double largeWindowTraceDiscarded() {
+  const orv::TraceSink previous = orv::setTraceSink(orv::discardTrace);
+  const double seconds = largeWindow();
+  orv::setTraceSink(previous);
+  return seconds;
 }
 
 void BM_WindowLarge(benchmark::State& state) {
-  for (auto _ : state) state.SetIterationTime(quoteWindow(setup.large, setup.large.quotes.front()));
+  for (auto _ : state) state.SetIterationTime(largeWindow());
 }
 
 double tenQuoteWindows() {
@@ -252,11 +293,35 @@ double tenQuoteWindows() {
 double packageWindow() {
   orv::GlobalSettings.DataBaseDir = setup.package.path;
   std::unique_ptr<orv::Teditpack> w;
-  return timed([&] {
+  return timedAction([&] {
     w = std::make_unique<orv::Teditpack>();
     w->Init(setup.package.package);
     showLoaded(*w);
   });
+}
+
+// "Select Package" stands open on the package; timed from the choice (the preparation of
+// every quote) until "Edit Package" is painted. The worksheet is shown as its opener
+// shows it, except that the benchmark waits for it instead of the user.
+double packageChoice() {
+  orv::GlobalSettings.DataBaseDir = setup.package.path;
+  orv::Tselectpack select;
+  orv::QuotingOpeners& openers = orv::quotingOpeners();
+  const auto editPackage = openers.editPackage;
+  double seconds = 0;
+  std::chrono::steady_clock::time_point start;
+  openers.editPackage = [&](QWidget* parent, qint64 packageId) {
+    orv::Teditpack window(parent);
+    window.Init(packageId);
+    showLoaded(window);
+    orv::flushTrace();
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  start = std::chrono::steady_clock::now();
+  select.ListSelected();
+  openers.editPackage = editPackage;
+  if (seconds == 0) throw std::runtime_error("the package did not open");
+  return seconds;
 }
 
 void BM_TenQuoteWindows(benchmark::State& state) {
@@ -264,6 +329,9 @@ void BM_TenQuoteWindows(benchmark::State& state) {
 }
 void BM_PackageWindow(benchmark::State& state) {
   for (auto _ : state) state.SetIterationTime(packageWindow());
+}
+void BM_PackageChoice(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(packageChoice());
 }
 
 BENCHMARK(BM_OpenSmall)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(benchmark::kMillisecond);
@@ -274,29 +342,132 @@ BENCHMARK(BM_GenerateLarge)->UseManualTime()->Iterations(1)->Repetitions(7)->Uni
 BENCHMARK(BM_WindowLarge)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenQuoteWindows)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PackageWindow)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageChoice)->UseManualTime()->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
 
+// ---- the first open, in a fresh process
+
+// A plain sqlite3 read of what an open reads: the header and the model's currency, the
+// lines, the model's positions and the rates valid on the quote date, every column taken.
+double rawRead(const std::string& path, std::int64_t quote) {
+  return timed([&] {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+      throw std::runtime_error("raw read: cannot open");
+    std::size_t touched = 0;
+    std::int64_t model = 0;
+    std::string date;
+    auto read = [&](const char* sql, auto bind, auto row) {
+      sqlite3_stmt* st = nullptr;
+      if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+      bind(st);
+      while (sqlite3_step(st) == SQLITE_ROW) {
+        row(st);
+        for (int c = 0; c < sqlite3_column_count(st); ++c)
+          touched += sqlite3_column_type(st, c) == SQLITE_TEXT ? static_cast<std::size_t>(sqlite3_column_bytes(st, c))
+                                                               : static_cast<std::size_t>(sqlite3_column_int64(st, c));
+      }
+      sqlite3_finalize(st);
+    };
+    auto none = [](sqlite3_stmt*) {};
+    read("SELECT QS_Name, QS_Date, QS_Model FROM QuoteSetup WHERE QS_ID=?1",
+         [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, quote); },
+         [&](sqlite3_stmt* st) {
+           date = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+           model = sqlite3_column_int64(st, 2);
+         });
+    read("SELECT ModelCurrency FROM QuoteModel WHERE ModelID=?1",
+         [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, model); }, none);
+    read("SELECT QuoteID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, QuoteVariableValue, "
+         "QuoteVarType, QuoteAdder FROM Quote WHERE QuoteSetupID=?1 ORDER BY QuoteOrder ASC, QuoteID ASC",
+         [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, quote); }, none);
+    read("SELECT ModelWCWCID, ModelWCCostElement, ModelWCFormula FROM ModelWC WHERE ModelWCModelID=?1 "
+         "ORDER BY ModelWCWCID ASC, ModelWCOrder ASC, ModelWCID ASC",
+         [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 1, model); }, none);
+    read("SELECT VariableTableVarID, VariableTableVarValue FROM VariableTable WHERE VariableTableDateFrom<=?1 "
+         "AND (VariableTableDateTo>?1 OR VariableTableDateTo IS NULL OR VariableTableDateTo='') "
+         "ORDER BY VariableTableID",
+         [&](sqlite3_stmt* st) { sqlite3_bind_text(st, 1, date.c_str(), -1, SQLITE_TRANSIENT); }, none);
+    sqlite3_close(db);
+    benchmark::DoNotOptimize(touched);
+  });
+}
+
+// The child: the program's main window is up, then the first "Edit Quote" of the process
+// and the plain read, in the order asked (whichever runs second finds the library's code
+// and the file's pages warm). Prints both times in seconds.
+int firstOpenChild(int argc, char** argv) {
+  const std::string path = argv[2];
+  const std::int64_t quote = std::stoll(argv[3]);
+  const bool rawFirst = std::strcmp(argv[4], "raw-first") == 0;
+  QApplication app(argc, argv);
+  orv::flushTraceWhenWaiting();
+  orv::bench::TracePipe trace;
+  orv::setDialogService(std::make_unique<NoDialogs>());
+  orv::GlobalSettings.DataBaseDir = path;
+  {
+    QMainWindow main;
+    main.menuBar()->addMenu(QStringLiteral("Quotes"));
+    main.resize(966, 552);
+    main.show();
+    while (!main.windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    main.repaint();
+    const double rawBefore = rawFirst ? rawRead(path, quote) : 0;
+    std::unique_ptr<orv::TEditQuoteForm> w;
+    const double first = timedAction([&] {
+      w = std::make_unique<orv::TEditQuoteForm>(&main);
+      w->Init(quote);
+      showLoaded(*w);
+    });
+    const double raw = rawFirst ? rawBefore : rawRead(path, quote);
+    std::cout << first << " " << raw << std::endl;
+  }
+  return 0;
+}
+
+// Runs the child once; its two times.
+std::pair<double, double> firstOpenInChild(const File& file, bool rawFirst) {
+  int out[2];
+  if (::pipe(out) != 0) throw std::runtime_error("no pipe");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const std::string quote = std::to_string(file.quotes.front());
+  std::string self = "/proc/self/exe", flag = "--first-open", path = file.path;
+  std::string order = rawFirst ? "raw-first" : "open-first";
+  char* args[] = {self.data(), flag.data(), path.data(), const_cast<char*>(quote.c_str()), order.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) throw std::runtime_error("cannot start the first-open child");
+  std::string text;
+  char chunk[256];
+  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  double first = 0, raw = 0;
+  std::istringstream(text) >> first >> raw;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || first <= 0 || raw <= 0)
+    throw std::runtime_error("the first-open child failed");
+  return {first, raw};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Freed memory stays with the process from one run to the next, for a large quote as
-  // for a small one. By default the allocator hands a large quote's blocks back to the
-  // system after every run (they pass its mmap and trim thresholds), so that the next run
-  // pays the page faults anew, while a small quote's blocks stay in the heap: the ratios
-  // would weigh the system's paging rather than the program's work.
-  if (!mallopt(M_MMAP_THRESHOLD, 32 << 20) || !mallopt(M_TRIM_THRESHOLD, 1 << 30)) {
-    std::cerr << "bench_open: the allocator refused its settings\n";
-    return 1;
-  }
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (argc == 5 && std::strcmp(argv[1], "--first-open") == 0) return firstOpenChild(argc, argv);
+
   QApplication app(argc, argv);
-  orv::setTraceSink(orv::discardTrace);
+  orv::flushTraceWhenWaiting();  // as the program does
+  orv::bench::TracePipe trace;
   orv::setDialogService(std::make_unique<NoDialogs>());
   seedFiles();
 
   auto medians = orv::bench::runBenchmarks(argc, argv);  // ms per run
-  // The ratios are taken from runs side by side.
-  auto openOf = [](const File& file) { return [&file] { return timed([&file] { open(file); }); }; };
+  auto openOf = [](const File& file) { return [&file] { return openOnce(file); }; };
   const double openScaling = orv::bench::pairedRatio(9, openOf(setup.small), openOf(setup.large));
   const double crowdedVsAlone = orv::bench::pairedRatio(25, openOf(setup.small), openOf(setup.crowded));
   const double generateScaling = [] {
@@ -304,29 +475,52 @@ int main(int argc, char** argv) {
     return orv::bench::pairedRatio(9, [&] { return generateOnce(smallDb, setup.small); },
                                    [&] { return generateOnce(largeDb, setup.large); });
   }();
-  const double windowVsOpen = orv::bench::pairedRatio(
-      5, openOf(setup.large), [] { return quoteWindow(setup.large, setup.large.quotes.front()); });
+  const double windowVsOpen = orv::bench::pairedRatio(5, openOf(setup.large), largeWindow);
+  const double traceCost = orv::bench::pairedRatio(7, largeWindowTraceDiscarded, largeWindow);
+  // A run is a pair of fresh processes, the plain read after the open in one and before
+  // it in the other, since whichever comes second finds the library and the file warm.
+  std::vector<double> firstOpens, raws;
+  const double firstOpenVsRaw = orv::bench::pairedRatio(
+      kFirstOpenPairs,
+      [&] {
+        double raw = 0;
+        for (bool rawFirst : {false, true}) {
+          const auto [first, read] = firstOpenInChild(setup.large, rawFirst);
+          firstOpens.push_back(first);
+          raws.push_back(read);
+          raw += read;
+        }
+        return raw;
+      },
+      [&] { return firstOpens[firstOpens.size() - 2] + firstOpens.back(); });
   const double packageVsQuotes = orv::bench::pairedRatio(7, tenQuoteWindows, packageWindow);
+  const double packageOpenVsQuotes = orv::bench::pairedRatio(7, tenQuoteWindows, packageChoice);
 
   for (const File* f : {&setup.small, &setup.large, &setup.crowded, &setup.package})
     std::filesystem::remove_all(f->folder);
-  const double small = medians["BM_OpenSmall"], large = medians["BM_OpenLarge"];
-  const double crowded = medians["BM_OpenCrowded"];
-  const double generateSmall = medians["BM_GenerateSmall"], generateLarge = medians["BM_GenerateLarge"];
-  const double window = medians["BM_WindowLarge"];
-  const double single = medians["BM_TenQuoteWindows"], package = medians["BM_PackageWindow"];
-  std::cout << "open_3000_ms: " << small << "\n";
-  std::cout << "open_30000_ms: " << large << "\n";
-  std::cout << "open_scaling: " << openScaling << "\n";
-  std::cout << "open_crowded_ms: " << crowded << "\n";
-  std::cout << "crowded_vs_alone: " << crowdedVsAlone << "\n";
-  std::cout << "generate_3000_ms: " << generateSmall << "\n";
-  std::cout << "generate_30000_ms: " << generateLarge << "\n";
-  std::cout << "generate_scaling: " << generateScaling << "\n";
-  std::cout << "window_30000_ms: " << window << "\n";
-  std::cout << "window_vs_open: " << windowVsOpen << "\n";
-  std::cout << "ten_quote_windows_ms: " << single << "\n";
-  std::cout << "package_window_ms: " << package << "\n";
-  std::cout << "package_vs_quotes: " << packageVsQuotes << "\n";
+  auto median = [](std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2] * 1000;
+  };
+  printFigure("open_3000_ms", medians["BM_OpenSmall"]);
+  printFigure("open_30000_ms", medians["BM_OpenLarge"]);
+  printFigure("open_scaling", openScaling, 11);
+  printFigure("open_crowded_ms", medians["BM_OpenCrowded"]);
+  printFigure("crowded_vs_alone", crowdedVsAlone, 1.2);
+  printFigure("generate_3000_ms", medians["BM_GenerateSmall"]);
+  printFigure("generate_30000_ms", medians["BM_GenerateLarge"]);
+  printFigure("generate_scaling", generateScaling, 12);
+  printFigure("window_30000_ms", medians["BM_WindowLarge"]);
+  printFigure("window_vs_open", windowVsOpen, 2);
+  printFigure("trace_cost", traceCost, 1.15);
+  printFigure("first_open_30000_ms", median(firstOpens));
+  printFigure("raw_read_30000_ms", median(raws));
+  printFigure("first_open_vs_raw", firstOpenVsRaw, 3);
+  printFigure("ten_quote_windows_ms", medians["BM_TenQuoteWindows"]);
+  printFigure("package_window_ms", medians["BM_PackageWindow"]);
+  printFigure("package_vs_quotes", packageVsQuotes, 1.2);
+  printFigure("package_choice_ms", medians["BM_PackageChoice"]);
+  printFigure("package_open_vs_quotes", packageOpenVsQuotes, 2);
+  std::cout << "trace_bytes: " << trace.bytes() << "\n";
   return 0;
 }

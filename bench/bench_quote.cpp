@@ -6,7 +6,8 @@
 // number of rows into table Quote with one prepared statement in one transaction. Only
 // the call itself is timed (manual time); removing the rows between runs is not.
 // After the table it prints generate_ms, refresh_ms, raw_insert_ms (medians) and
-// generate_vs_raw, the median of the ratios of runs side by side.
+// generate_vs_raw (goal at most 2), the median of the ratios of runs side by side. The
+// quote builder writes its trace to a pipe, as the program does.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,6 @@
 #include "bench/BenchQuotes.h"
 #include "bench/BenchSupport.h"
 #include "core/Database.h"
-#include "core/DebugTrace.h"
 #include "core/Globals.h"
 #include "core/buildquote.h"
 #include "tests/fixtures/ModelBuilder.h"
@@ -28,6 +28,7 @@ namespace {
 
 using orv::bench::numbered;
 using orv::bench::timed;
+using orv::bench::timedAction;
 
 constexpr int kCenters = 50;
 constexpr int kPositions = 20;
@@ -87,13 +88,13 @@ bool generate(std::int64_t quote) {
 void BM_Generate(benchmark::State& state) {
   for (auto _ : state) {
     removeLines(setup.newQuote);
-    state.SetIterationTime(timed([] { benchmark::DoNotOptimize(generate(setup.newQuote)); }));
+    state.SetIterationTime(timedAction([] { benchmark::DoNotOptimize(generate(setup.newQuote)); }));
   }
 }
 
 void BM_Refresh(benchmark::State& state) {
   for (auto _ : state)
-    state.SetIterationTime(timed([] { benchmark::DoNotOptimize(generate(setup.refreshQuote)); }));
+    state.SetIterationTime(timedAction([] { benchmark::DoNotOptimize(generate(setup.refreshQuote)); }));
 }
 
 void rawInsert(int rows) {
@@ -124,7 +125,7 @@ BENCHMARK(BM_RawInsert)->UseManualTime()->Iterations(5)->Repetitions(7)->Unit(be
 }  // namespace
 
 int main(int argc, char** argv) {
-  orv::setTraceSink(orv::discardTrace);
+  orv::bench::TracePipe trace;
   buildModel();
   if (!generate(setup.refreshQuote)) {
     std::cerr << "the model gave no lines\n";
@@ -145,7 +146,7 @@ int main(int argc, char** argv) {
       },
       [] {
         removeLines(setup.newQuote);
-        return timed([] { benchmark::DoNotOptimize(generate(setup.newQuote)); });
+        return timedAction([] { benchmark::DoNotOptimize(generate(setup.newQuote)); });
       });
 
   std::filesystem::remove_all(setup.folder);
@@ -153,9 +154,9 @@ int main(int argc, char** argv) {
   const double refresh = medians["BM_Refresh"];
   const double raw = medians["BM_RawInsert"];
   std::cout << "quote_lines: " << setup.lines << "\n";
-  std::cout << "generate_ms: " << generate << "\n";
-  std::cout << "refresh_ms: " << refresh << "\n";
-  std::cout << "raw_insert_ms: " << raw << "\n";
-  std::cout << "generate_vs_raw: " << generateVsRaw << "\n";
+  orv::bench::printFigure("generate_ms", generate);
+  orv::bench::printFigure("refresh_ms", refresh);
+  orv::bench::printFigure("raw_insert_ms", raw);
+  orv::bench::printFigure("generate_vs_raw", generateVsRaw, 2);
   return 0;
 }

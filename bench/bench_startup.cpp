@@ -1,6 +1,8 @@
 // Start-up time: the program from its start to its main window shown and the first
-// show's work done (offscreen, a settings file naming a valid database), against a bare
-// QMainWindow program started the same way. Median of 20 starts each.
+// show's work done (offscreen, a settings file naming a valid database, standard output a
+// pipe that a thread drains), against a bare QMainWindow program started the same way.
+// Median of 20 starts each; startup_vs_bare has the goal at most 2.5 (a bare start varies
+// between about 16 and 22 ms here, which moves the ratio by a third).
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/NumberText.h"
 #include "core/Schema.h"
 
@@ -52,6 +55,7 @@ double medianOf(const std::string& program) {
 
 int main() {
   namespace fs = std::filesystem;
+  orv::bench::TracePipe trace;  // the programs started inherit it
   std::string folder = (fs::temp_directory_path() / "bench_startup_XXXXXX").string();
   if (!mkdtemp(folder.data())) return 1;
   const std::string database = folder + "/bench.db";
@@ -68,6 +72,6 @@ int main() {
   fs::remove_all(folder);
   std::cout << "startup_ms: " << orv::formatAmount(program) << "\n";
   std::cout << "bare_startup_ms: " << orv::formatAmount(bare) << "\n";
-  std::cout << "startup_vs_bare: " << orv::formatAmount(bare > 0 ? program / bare : 0.0) << "\n";
+  orv::bench::printFigure("startup_vs_bare", bare > 0 ? program / bare : 0.0, 2.5);
   return 0;
 }

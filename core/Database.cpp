@@ -18,15 +18,6 @@ constexpr int kBusyTimeoutMs = 5000;
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
-Value columnValue(const SQLite::Column& c) {
-  switch (c.getType()) {
-    case SQLITE_INTEGER: return Value(static_cast<long long>(c.getInt64()));
-    case SQLITE_FLOAT: return Value(c.getDouble());
-    case SQLITE_NULL: return Value();
-    default: return Value(c.getString());
-  }
-}
-
 void bindValue(SQLite::Statement& st, const std::string& name, const Value& v) {
   std::visit(
       [&](const auto& x) {
@@ -39,23 +30,48 @@ void bindValue(SQLite::Statement& st, const std::string& name, const Value& v) {
       v.variant());
 }
 
-Rows readAll(SQLite::Statement& st) {
-  Rows rows;
-  std::shared_ptr<const std::vector<std::string>> columns;
-  while (st.executeStep()) {
-    const int n = st.getColumnCount();
-    if (!columns) {
-      auto names = std::make_shared<std::vector<std::string>>();
-      for (int i = 0; i < n; ++i) names->push_back(st.getColumnName(i));
-      columns = std::move(names);
-    }
-    std::vector<Value> values;
-    values.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) values.push_back(columnValue(st.getColumn(i)));
-    rows.emplace_back(columns, std::move(values));
-  }
-  st.reset();
-  return rows;
+// The conversions of SQLite's own, shared by Value and RowView.
+std::int64_t intOfReal(double d) {
+  // Out-of-range values clamp to the nearest end, NaN gives 0.
+  constexpr double kTwoTo63 = 9223372036854775808.0;
+  if (std::isnan(d)) return 0;
+  if (d >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
+  if (d < -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
+  return static_cast<std::int64_t>(d);
+}
+
+// Text gives its leading number.
+std::string_view withoutLeadingBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  return s;
+}
+
+std::int64_t intOfText(std::string_view s) {
+  s = withoutLeadingBlanks(s);
+  std::int64_t r = 0;
+  std::from_chars(s.data(), s.data() + s.size(), r);
+  return r;
+}
+
+double realOfText(std::string_view s) {
+  s = withoutLeadingBlanks(s);
+  double r = 0;
+  std::from_chars(s.data(), s.data() + s.size(), r);
+  return r;
+}
+
+std::string textOfReal(double d) {
+  char buf[64];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d);
+  (void)ec;
+  return std::string(buf, end);
+}
+
+// A text or blob value's bytes as they are stored, without a conversion.
+std::string_view bytesOf(sqlite3_value* v) {
+  const void* p = sqlite3_value_blob(v);
+  return p ? std::string_view(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_value_bytes(v)))
+           : std::string_view();
 }
 
 }  // namespace
@@ -64,47 +80,71 @@ Rows readAll(SQLite::Statement& st) {
 
 std::int64_t Value::toInt() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return *i;
-  if (auto d = std::get_if<double>(&v_)) {
-    // As SQLite: out-of-range values clamp to the nearest end, NaN gives 0.
-    constexpr double kTwoTo63 = 9223372036854775808.0;
-    if (std::isnan(*d)) return 0;
-    if (*d >= kTwoTo63) return std::numeric_limits<std::int64_t>::max();
-    if (*d < -kTwoTo63) return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(*d);
-  }
-  if (auto s = std::get_if<std::string>(&v_)) {
-    std::int64_t r = 0;
-    const char* b = s->data();
-    while (b != s->data() + s->size() && *b == ' ') ++b;
-    std::from_chars(b, s->data() + s->size(), r);
-    return r;
-  }
+  if (auto d = std::get_if<double>(&v_)) return intOfReal(*d);
+  if (auto s = std::get_if<std::string>(&v_)) return intOfText(*s);
   return 0;
 }
 
 double Value::toDouble() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
   if (auto d = std::get_if<double>(&v_)) return *d;
-  if (auto s = std::get_if<std::string>(&v_)) {
-    double r = 0;
-    const char* b = s->data();
-    while (b != s->data() + s->size() && *b == ' ') ++b;
-    std::from_chars(b, s->data() + s->size(), r);
-    return r;
-  }
+  if (auto s = std::get_if<std::string>(&v_)) return realOfText(*s);
   return 0;
 }
 
 std::string Value::toText() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return std::to_string(*i);
-  if (auto d = std::get_if<double>(&v_)) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, *d);
-    (void)ec;
-    return std::string(buf, end);
-  }
+  if (auto d = std::get_if<double>(&v_)) return textOfReal(*d);
   if (auto s = std::get_if<std::string>(&v_)) return *s;
   return {};
+}
+
+// ---- RowView
+
+// Each read takes the column's value once and asks it for its type and content.
+bool RowView::isNull(int c) const { return sqlite3_column_type(st_, c) == SQLITE_NULL; }
+bool RowView::isInteger(int c) const { return sqlite3_column_type(st_, c) == SQLITE_INTEGER; }
+bool RowView::isReal(int c) const { return sqlite3_column_type(st_, c) == SQLITE_FLOAT; }
+bool RowView::isText(int c) const { return sqlite3_column_type(st_, c) == SQLITE_TEXT; }
+
+std::int64_t RowView::integer(int c) const {
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return sqlite3_value_int64(v);
+    case SQLITE_FLOAT: return intOfReal(sqlite3_value_double(v));
+    case SQLITE_NULL: return 0;
+    default: return intOfText(bytesOf(v));
+  }
+}
+
+double RowView::real(int c) const {
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_NULL: return 0;
+    default: return realOfText(bytesOf(v));
+  }
+}
+
+std::string RowView::text(int c) const {
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return textOfReal(sqlite3_value_double(v));
+    case SQLITE_NULL: return {};
+    default: return std::string(bytesOf(v));
+  }
+}
+
+Value RowView::value(int c) const {
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
+    case SQLITE_NULL: return Value();
+    default: return Value(std::string(bytesOf(v)));
+  }
 }
 
 // ---- Row
@@ -156,15 +196,6 @@ int Statement::exec() {
   }
 }
 
-Rows Statement::rows() {
-  try {
-    return readAll(*stmt_);
-  } catch (const std::exception& e) {
-    stmt_->tryReset();
-    db_->fail(e);
-  }
-}
-
 // ---- Database
 
 Database::Database(const std::string& path) : Database(path, false) {}
@@ -179,7 +210,9 @@ Database::Database(const std::string& path, bool create) : path_(path) {
   if (std::filesystem::is_directory(path, ec))
     throw DbError(quoted(path) + " is a folder, not a database file.");
   try {
-    const int flags = SQLite::OPEN_READWRITE | (create ? SQLite::OPEN_CREATE : 0);
+    // A connection serves one thread (one per user action), so SQLite need not lock it
+    // around every call.
+    const int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX | (create ? SQLite::OPEN_CREATE : 0);
     db_ = std::make_unique<SQLite::Database>(path, flags, kBusyTimeoutMs);
     // Opening is lazy in SQLite: read the schema now so that a file that is not a
     // database is reported here, naming the file.
@@ -193,14 +226,58 @@ Database::~Database() = default;
 Database::Database(Database&&) noexcept = default;
 Database& Database::operator=(Database&&) noexcept = default;
 
-void Database::fail(const std::exception& e) const {
-  throw DbError(std::string(e.what()) + " (database file " + quoted(path_) + ")");
+void Database::fail(const std::exception& e) const { fail(std::string(e.what())); }
+
+void Database::fail(const std::string& what) const {
+  throw DbError(what + " (database file " + quoted(path_) + ")");
 }
 
 Rows Database::query(std::string_view sql, const Params& params) {
-  Statement st(*this, sql);
-  st.bind(params);
-  return st.rows();
+  Rows rows;
+  std::shared_ptr<const std::vector<std::string>> columns;
+  forEachRow(sql, params, [&](const RowView& r) {
+    const int n = sqlite3_column_count(r.st_);
+    if (!columns) {
+      auto names = std::make_shared<std::vector<std::string>>();
+      for (int i = 0; i < n; ++i) names->push_back(sqlite3_column_name(r.st_, i));
+      columns = std::move(names);
+    }
+    std::vector<Value> values;
+    values.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) values.push_back(r.value(i));
+    rows.emplace_back(columns, std::move(values));
+  });
+  return rows;
+}
+
+void Database::forEachRow(std::string_view sql, const Params& params,
+                          const std::function<void(const RowView&)>& row) {
+  sqlite3* handle = db_->getHandle();
+  sqlite3_stmt* raw = nullptr;
+  if (sqlite3_prepare_v2(handle, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
+    fail(std::string(sqlite3_errmsg(handle)));
+  if (!raw) return;  // no statement in the text
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+  for (const auto& [name, value] : params) {
+    const int i = sqlite3_bind_parameter_index(raw, name.c_str());
+    const int rc = std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, std::monostate>) return sqlite3_bind_null(raw, i);
+          else if constexpr (std::is_same_v<T, std::int64_t>) return sqlite3_bind_int64(raw, i, x);
+          else if constexpr (std::is_same_v<T, double>) return sqlite3_bind_double(raw, i, x);
+          else return sqlite3_bind_text(raw, i, x.data(), static_cast<int>(x.size()), SQLITE_TRANSIENT);
+        },
+        value.variant());
+    if (rc != SQLITE_OK) fail(std::string(sqlite3_errmsg(handle)));
+  }
+  const RowView view(raw);
+  for (;;) {
+    const int rc = sqlite3_step(raw);
+    if (rc == SQLITE_DONE) return;
+    if (rc != SQLITE_ROW) fail(std::string(sqlite3_errmsg(handle)));
+    row(view);
+  }
 }
 
 std::optional<Row> Database::queryOne(std::string_view sql, const Params& params) {

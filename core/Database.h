@@ -6,8 +6,14 @@
 // opens with the create flag. Values always go in as bound parameters (":Name").
 // A read materialises its rows and finishes its statement before it returns, so no
 // statement stays open across another connection's commit.
+//
+// Two ways to read: query() hands back generic rows whose columns are found by name, for
+// the small reads of windows and rules; forEachRow() steps through a query and hands each
+// row to the caller, columns by index, for the reads that fill many records: nothing is
+// copied but what the caller takes.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -21,6 +27,7 @@ namespace SQLite {
 class Database;
 class Statement;
 }  // namespace SQLite
+struct sqlite3_stmt;
 
 namespace orv {
 
@@ -78,6 +85,26 @@ class Row {
 
 using Rows = std::vector<Row>;
 
+// The row a query stands on while forEachRow steps through it: its columns by index (0 for
+// the first of the SELECT list), converted as Value converts them. Valid only during the
+// call it is handed to.
+class RowView {
+ public:
+  bool isNull(int column) const;
+  bool isInteger(int column) const;
+  bool isReal(int column) const;
+  bool isText(int column) const;
+  std::int64_t integer(int column) const;
+  double real(int column) const;
+  std::string text(int column) const;
+  Value value(int column) const;
+
+ private:
+  friend class Database;
+  explicit RowView(sqlite3_stmt* statement) : st_(statement) {}
+  sqlite3_stmt* st_;
+};
+
 class Database;
 
 // A prepared statement for repeated writes (bind, exec, and again).
@@ -91,8 +118,6 @@ class Statement {
   Statement& bind(const Params& params);
   // Runs the statement to its end and resets it for the next run; returns changed rows.
   int exec();
-  // Runs a query to its end, materialises its rows and resets the statement.
-  Rows rows();
 
  private:
   friend class Database;
@@ -114,6 +139,9 @@ class Database {
   static Database openOrCreate(const std::string& path);
 
   Rows query(std::string_view sql, const Params& params = {});
+  // Runs a query and calls `row` with each of its rows, in order; the statement is done
+  // when it returns. `row` must not use this connection.
+  void forEachRow(std::string_view sql, const Params& params, const std::function<void(const RowView&)>& row);
   std::optional<Row> queryOne(std::string_view sql, const Params& params = {});
   // Runs one statement; returns the number of changed rows.
   int exec(std::string_view sql, const Params& params = {});
@@ -134,6 +162,7 @@ class Database {
   friend class Transaction;
   // Turns an engine error into a DbError that names this file.
   [[noreturn]] void fail(const std::exception& e) const;
+  [[noreturn]] void fail(const std::string& what) const;
   Database(const std::string& path, bool create);
   std::string path_;
   std::unique_ptr<SQLite::Database> db_;

@@ -1,43 +1,100 @@
 #include "core/DebugTrace.h"
 
-#include <cstdio>
-#include <string>
+#include <cerrno>
 #include <unistd.h>
 
 namespace orv {
 namespace {
 
-void writeStdout(std::string_view line) {
-  std::string text(line);
-  text += '\n';
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, p, left);
-    if (n <= 0) return;  // closed pipe, full disk: the trace is dropped
-    p += n;
-    left -= static_cast<size_t>(n);
+// A quarter of a pipe's buffer: a block costs one write, and the program writes on while
+// the reader is a few blocks behind instead of waiting for it to take each one.
+constexpr std::size_t kBlock = 16 * 1024;
+
+// Writes all of `text`; false when the output fails (a closed pipe, a full disk).
+bool writeAll(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<std::size_t>(n));
   }
+  return true;
 }
 
-TraceSink& sink() {
-  static TraceSink current = writeStdout;
-  return current;
+struct Trace {
+  TraceSink sink;       // empty: standard output
+  std::string block;    // whole lines for standard output, not yet written
+  std::string line;     // the line being put together for a replaced sink
+  bool terminal = false;
+
+  Trace() { useStandardOutput(); }
+  ~Trace() { flush(); }  // at exit
+
+  void useStandardOutput() {
+    terminal = ::isatty(STDOUT_FILENO) == 1;
+    block.reserve(kBlock + 256);
+  }
+
+  // The lines of a failed write are dropped; the next block is tried afresh.
+  void flush() {
+    if (!block.empty()) writeAll(block);
+    block.clear();
+  }
+
+  void endLine() {
+    if (sink) {
+      try {
+        sink(line);
+      } catch (...) {
+        // A failing sink never breaks a calculation.
+      }
+      return;
+    }
+    block.push_back('\n');
+    if (terminal || block.size() >= kBlock) flush();
+  }
+};
+
+Trace& trace() {
+  static Trace state;
+  return state;
 }
 
 }  // namespace
 
-void DebugTrace(std::string_view line) {
-  try {
-    sink()(line);
-  } catch (...) {
-    // A failing sink never breaks a calculation.
+TraceLine::TraceLine() {
+  Trace& t = trace();
+  if (t.sink) {
+    t.line.clear();
+    text_ = &t.line;
+  } else {
+    text_ = &t.block;
   }
 }
 
+TraceLine::~TraceLine() {
+  try {
+    trace().endLine();
+  } catch (...) {
+    // Out of memory while collecting: the trace is dropped, the calculation goes on.
+  }
+}
+
+void DebugTrace(std::string_view line) {
+  try {
+    TraceLine() << line;
+  } catch (...) {
+  }
+}
+
+void flushTrace() { trace().flush(); }
+
 TraceSink setTraceSink(TraceSink next) {
-  TraceSink previous = std::move(sink());
-  sink() = next ? std::move(next) : TraceSink(writeStdout);
+  Trace& t = trace();
+  t.flush();
+  TraceSink previous = std::move(t.sink);
+  t.sink = std::move(next);
+  if (!t.sink) t.useStandardOutput();
   return previous;
 }
 

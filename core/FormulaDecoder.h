@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,6 +71,9 @@ class TFormulaDecode {
 
   // Writes the NEW CALC trace line and replaces Tokens by the tokens of `text`.
   void Tokenize(std::string_view text);
+  // The trace line of Tokenize alone, for a caller that takes a text's tokens from an
+  // earlier Tokenize of the same text instead of splitting it again.
+  static void TraceNewCalc();
   // Tokenizes Formula and returns a copy of Tokens.
   TStringArray GetTokens();
   // Removes one enclosing pair «[...]» or «{...}» (length > 2); else returns s unchanged.
@@ -91,6 +95,48 @@ class TFormulaDecode {
   // first; exact, case-sensitive match. Not found gives the default TVarInfo. Database
   // failures throw DbError.
   static TVarInfo VarInfoByName(Database& db, std::string_view name);
+
+ private:
+  // ToRPN's list as views into Tokens, without copies of the tokens.
+  std::vector<std::string_view> postfix();
+};
+
+// A formula whose variable tokens get numbers, again and again (a result line of a quote,
+// calculation after calculation): split and converted to postfix once. Evaluate of a
+// filled-in text gives what TFormulaDecode(text).Evaluate gives, and writes the same three
+// trace lines, without splitting and converting that text again.
+class TFormulaTemplate {
+ public:
+  // `tokens`: the tokens of a formula (Tokenize's list).
+  explicit TFormulaTemplate(TStringArray tokens);
+
+  // Whether numbers in place of the variable tokens stay tokens of their own, so that a
+  // filled-in text splits as the template does: no variable token has a word or another
+  // variable token right before it, or anything but a delimiter right after it («2[a]»,
+  // «[a] *» and «[a][b]» are not kept apart). Only then may Evaluate be used.
+  bool KeepsTokens() const { return keepsTokens_; }
+
+  // A number filled in: its text, that of a number ("12.5", "0,25") or of a negative one
+  // ("neg(2.5)"), and the value of its digits as parseNumber reads them (of "neg(2.5)",
+  // 2.5), when known.
+  struct Number {
+    std::string_view Text;
+    std::optional<double> Digits;
+  };
+
+  // The digits of a number's text: of "neg(2.5)", "2.5"; of any other, the text itself.
+  static std::string_view DigitsOf(std::string_view number);
+
+  // Evaluate of `text`: the template's tokens with `numbers[i]` in place of its i-th
+  // variable token. Throws as Evaluate throws; a number of any other form is evaluated
+  // from the text itself.
+  double Evaluate(std::string_view text, const std::vector<Number>& numbers, std::int32_t& errorFlag) const;
+
+ private:
+  TStringArray tokens_;
+  std::vector<std::size_t> postfix_;  // indexes into tokens_
+  std::vector<int> variable_;         // per token: its place among the variable tokens, or -1
+  bool keepsTokens_ = true;
 };
 
 }  // namespace orv

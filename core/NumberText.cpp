@@ -1,7 +1,10 @@
 #include "core/NumberText.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/Errors.h"
@@ -67,8 +70,15 @@ bool isTooLarge(std::string_view text) {
 }
 
 // Reads a decimal number written with a point: optional '-', digits with at most one
-// point, optional exponent. Nothing else, and all of it.
+// point, optional exponent. Nothing else, and all of it. The caller has seen a digit or
+// the point after the sign, so the words from_chars takes too ("inf", "nan") cannot come.
 std::optional<double> readDecimal(std::string_view text) {
+  {
+    // The usual case: a number that from_chars reads whole and within range.
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc() && end == text.data() + text.size()) return value;
+  }
   std::size_t i = text.empty() || text.front() != '-' ? 0 : 1;
   bool digits = false, point = false;
   for (; i < text.size() && (isDigit(text[i]) || text[i] == '.'); ++i) {
@@ -189,19 +199,30 @@ std::optional<double> tryParseNumber(std::string_view text) {
 
   // Only the locale's separator may stand between the digits: a point or a comma that is
   // not the separator is a group separator (or a foreign separator) and is refused.
-  std::string plain;
-  plain.reserve(body.size() + 1);
-  if (negative) plain += '-';
+  if (g_separator == '.') {
+    if (body.find(',') != std::string_view::npos) return std::nullopt;
+    // The text as it stands (a minus sign with it), without a copy.
+    return readDecimal(negative ? std::string_view(body.data() - 1, body.size() + 1) : body);
+  }
+  char onStack[64];
+  std::string onHeap;
+  char* plain = onStack;
+  if (body.size() + 1 > sizeof onStack) {
+    onHeap.resize(body.size() + 1);
+    plain = onHeap.data();
+  }
+  std::size_t n = 0;
+  if (negative) plain[n++] = '-';
   for (char c : body) {
     if (c == g_separator) {
-      plain += '.';
+      plain[n++] = '.';
     } else if (c == '.' || c == ',') {
       return std::nullopt;
     } else {
-      plain += c;
+      plain[n++] = c;
     }
   }
-  return readDecimal(plain);
+  return readDecimal(std::string_view(plain, n));
 }
 
 std::optional<double> tryParseFiniteNumber(std::string_view text) {
@@ -219,14 +240,90 @@ std::string formatAmount(double value, int decimals) { return fixedTrimmed(value
 
 std::string formatShare(double value) { return fixedTrimmed(value, 2) + " %"; }
 
+// A finite value below 2^53 whose binary fraction ends within `bits` bits (1.25, 40,
+// 0.0625, with 4 bits and more), split into exact integers: its whole part, and its
+// fraction as `bits` decimal places (the fraction times 10^bits, the digits of its
+// decimal form, which ends within those places too). None for any other value.
+struct ShortFraction {
+  std::uint64_t whole = 0;
+  std::uint64_t places = 0;
+};
+
+std::optional<ShortFraction> shortFractionOf(double value, int bits) {
+  const double magnitude = std::fabs(value);
+  if (bits < 1 || bits > 19 || !(magnitude < 9007199254740992.0)) return std::nullopt;  // 2^53
+  const double whole = std::trunc(magnitude);
+  const double scaled = std::ldexp(magnitude - whole, bits);  // exact: a power of two
+  if (scaled != std::trunc(scaled)) return std::nullopt;
+  // The fraction is scaled / 2^bits, that is scaled * 5^bits / 10^bits.
+  constexpr auto kPowersOf5 = [] {
+    std::array<std::uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) powers[i] = powers[i - 1] * 5;
+    return powers;
+  }();
+  return ShortFraction{static_cast<std::uint64_t>(whole),
+                       static_cast<std::uint64_t>(scaled) * kPowersOf5[static_cast<std::size_t>(bits)]};
+}
+
+int decimalDigits(std::uint64_t n) {
+  int digits = 1;
+  while (n >= 10) {
+    n /= 10;
+    ++digits;
+  }
+  return digits;
+}
+
+// formatFixed of a value with a short binary fraction: written exactly from integers,
+// without a general conversion.
+std::optional<std::string> fixedOfShortFraction(double value, int decimals) {
+  const auto parts = shortFractionOf(value, decimals);
+  if (!parts) return std::nullopt;
+  char buf[48];
+  char* p = buf;
+  if (std::signbit(value)) *p++ = '-';
+  p = std::to_chars(p, buf + sizeof buf, parts->whole).ptr;
+  *p++ = g_separator;
+  char places[24];
+  const char* end = std::to_chars(places, places + sizeof places, parts->places).ptr;
+  for (auto i = end - places; i < decimals; ++i) *p++ = '0';
+  p = std::copy(static_cast<const char*>(places), end, p);
+  return std::string(buf, p);
+}
+
 std::string formatFixed(double value, int decimals) {
   if (!std::isfinite(value)) return formatNumber(value);
+  if (auto text = fixedOfShortFraction(value, decimals)) return *std::move(text);
   // The largest double has 309 digits before the point.
   char buf[320 + 64];
   if (decimals > 64) decimals = 64;
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
   (void)ec;
   return withSeparator(buf, end);
+}
+
+double readBackNumber(double value) {
+  // A short binary fraction with at most 15 significant decimal digits: formatNumber
+  // writes it exactly, so it reads back as itself.
+  if (const auto parts = shortFractionOf(value, 16)) {
+    std::uint64_t places = parts->places;
+    int decimals = places == 0 ? 0 : 16;
+    while (places != 0 && places % 10 == 0) {
+      places /= 10;
+      --decimals;
+    }
+    const int digits = parts->whole > 0 ? decimalDigits(parts->whole) + decimals : (places == 0 ? 0 : decimalDigits(places));
+    if (digits <= 15) return value;
+  }
+  if (std::isfinite(value)) {
+    char text[32];
+    const auto [end, written] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 15);
+    double read = 0;
+    const auto [last, status] = std::from_chars(text, end, read);
+    if (written == std::errc() && status == std::errc() && last == end) return read;
+  }
+  return parseNumber(formatNumber(value));
 }
 
 std::string formatPlain(double value) {

@@ -46,4 +46,8 @@ std::string formatShare(double value);
 std::string formatFixed(double value, int decimals);
 std::string formatPlain(double value);
 
+// The value that formatNumber's text of `value` reads back as: parseNumber(formatNumber(
+// value)), rounded to 15 significant digits, without the text where it is not needed.
+double readBackNumber(double value);
+
 }  // namespace orv

@@ -77,12 +77,12 @@ std::optional<double> GetTableValue(Database& db, std::int64_t variableId, const
 
 std::unordered_map<std::int64_t, double> tableValuesOn(Database& db, const std::string& date) {
   std::unordered_map<std::int64_t, double> values;
-  const Rows rows = db.query(std::string("SELECT VariableTableVarID, VariableTableVarValue FROM VariableTable WHERE ") +
-                                 kValidOn + " ORDER BY VariableTableID",
-                             {{":RateDate", date}});
-  // Only an integer id equals the integer a lookup binds; the first period by id holds.
-  for (const Row& r : rows)
-    if (r.at(0).isInteger()) values.try_emplace(r.at(0).toInt(), r.at(1).toDouble());
+  db.forEachRow(std::string("SELECT VariableTableVarID, VariableTableVarValue FROM VariableTable WHERE ") + kValidOn +
+                    " ORDER BY VariableTableID",
+                {{":RateDate", date}}, [&](const RowView& r) {
+                  // Only an integer id equals the integer a lookup binds; the first period by id holds.
+                  if (r.isInteger(0)) values.try_emplace(r.integer(0), r.real(1));
+                });
   return values;
 }
 

@@ -1,6 +1,12 @@
 #include "core/Schema.h"
 
+#include <cctype>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "core/Database.h"
+#include "core/Errors.h"
 
 namespace orv::schema {
 
@@ -42,9 +48,61 @@ const std::array<std::string_view, 2> kVariableTypeSeed{
     R"sql(INSERT INTO VariableType (VariableTypeID, VariableTypeName) VALUES (1, "Manual Entry");)sql",
 };
 
+const std::array<IndexStatement, 7> kIndexes{{
+    {"Quote", "Quote_QuoteSetupID", "CREATE INDEX IF NOT EXISTS Quote_QuoteSetupID ON Quote (QuoteSetupID)"},
+    {"ModelWC", "ModelWC_ModelWCModelID",
+     "CREATE INDEX IF NOT EXISTS ModelWC_ModelWCModelID ON ModelWC (ModelWCModelID)"},
+    {"QuoteModelSetup", "QuoteModelSetup_ModelSModelID",
+     "CREATE INDEX IF NOT EXISTS QuoteModelSetup_ModelSModelID ON QuoteModelSetup (ModelSModelID)"},
+    {"CalcVariable", "CalcVariable_CalcVarModel",
+     "CREATE INDEX IF NOT EXISTS CalcVariable_CalcVarModel ON CalcVariable (CalcVarModel)"},
+    {"QuoteSetup", "QuoteSetup_QS_Package",
+     "CREATE INDEX IF NOT EXISTS QuoteSetup_QS_Package ON QuoteSetup (QS_Package)"},
+    {"Volumes", "Volumes_VolumePackage", "CREATE INDEX IF NOT EXISTS Volumes_VolumePackage ON Volumes (VolumePackage)"},
+    {"VolumeQuotes", "VolumeQuotes_VQ_VolumeID",
+     "CREATE INDEX IF NOT EXISTS VolumeQuotes_VQ_VolumeID ON VolumeQuotes (VQ_VolumeID)"},
+}};
+
 }  // namespace orv::schema
 
 namespace orv {
+namespace {
+
+// The indexes the file lacks on tables it has (table names ignore letter case, as the
+// table test does), in one read of the schema.
+std::vector<std::string_view> missingIndexes(Database& db) {
+  std::set<std::string> indexes, tables;
+  db.forEachRow("SELECT type, lower(name) FROM sqlite_master WHERE type IN ('index', 'table')", {},
+                [&](const RowView& r) { (r.text(0) == "index" ? indexes : tables).insert(r.text(1)); });
+  auto lowered = [](std::string_view name) {
+    std::string text(name);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  std::vector<std::string_view> missing;
+  for (const auto& index : schema::kIndexes)
+    if (!indexes.count(lowered(index.name)) && tables.count(lowered(index.table))) missing.push_back(index.create);
+  return missing;
+}
+
+// Creates the indexes, each on a savepoint of its own, so that one that cannot be made (a
+// table of that name with other columns, a file that cannot be written) leaves the
+// others and the tables as they are. True when every one was made.
+bool createIndexes(Database& db, const std::vector<std::string_view>& creates) {
+  bool all = true;
+  for (std::string_view create : creates) {
+    try {
+      Transaction step(db);
+      db.exec(create);
+      step.commit();
+    } catch (const DbError&) {
+      all = false;
+    }
+  }
+  return all;
+}
+
+}  // namespace
 
 void createBaseTables(const std::string& path) {
   Database db = Database::openOrCreate(path);
@@ -56,7 +114,22 @@ void createBaseTables(const std::string& path) {
   // Empty also when an earlier run stopped between creating the table and seeding it.
   if (!db.queryOne("SELECT 1 FROM VariableType LIMIT 1"))
     for (auto seed : schema::kVariableTypeSeed) db.exec(seed);
+  createIndexes(db, missingIndexes(db));
   transaction.commit();
+}
+
+bool addMissingIndexes(const std::string& path) {
+  try {
+    Database db(path);
+    const std::vector<std::string_view> missing = missingIndexes(db);
+    if (missing.empty()) return true;  // the common case: nothing is written
+    Transaction transaction(db);
+    const bool all = createIndexes(db, missing);
+    transaction.commit();
+    return all;
+  } catch (const std::exception&) {
+    return false;  // no database, or locked: the reads do without
+  }
 }
 
 }  // namespace orv

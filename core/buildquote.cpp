@@ -40,9 +40,11 @@ constexpr const char* kLinksQuery =
     "SELECT CalcVarWC, CalcVarCE, CalcVarVarID, VariableName FROM CalcVariable "
     "LEFT JOIN Variables ON CalcVarVarID=VariableID WHERE CalcVarModel=:ModelID ORDER BY CalcVarID ASC";
 
+// With what an update may set, so that a line that already reads as the model wants it
+// is left alone.
 constexpr const char* kExistingLines =
-    "SELECT QuoteID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVarType FROM Quote "
-    "WHERE QuoteSetupID=:SetupID ORDER BY QuoteID ASC";
+    "SELECT QuoteID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVarType, QuoteSetupID, QuoteVariableName, "
+    "QuoteVariableValue IS NULL, QuoteAdder, QuoteOrder FROM Quote WHERE QuoteSetupID=:SetupID ORDER BY QuoteID ASC";
 
 constexpr const char* kFindLine =
     "SELECT QuoteID FROM Quote WHERE QuoteSetupID=:SetupID AND QuoteWCID=:WCID AND "
@@ -107,43 +109,74 @@ std::optional<std::int64_t> idOf(const Value& v) {
   return std::nullopt;
 }
 
+// What an update of a matched line sets, as bound; a column it leaves is none.
+struct LineUpdate {
+  std::optional<Value> name, type, adder;
+  bool clearsValue = false;  // sets QuoteVariableValue to NULL
+  std::int64_t order = 0;
+};
+
+// A line of the quote as it was before the refresh.
+struct StoredLine {
+  std::int64_t id = 0;
+  Value setup, name, type, adder, order;
+  bool valueIsNull = false;
+
+  // True when `update` would leave the line as it is: every column it sets holds the
+  // bound value already, of the same storage class.
+  bool holds(std::int64_t quote, const LineUpdate& update) const {
+    auto same = [](const Value& stored, const Value& bound) { return stored.variant() == bound.variant(); };
+    return same(setup, Value(quote)) && same(order, Value(update.order)) && (!update.name || same(name, *update.name)) &&
+           (!update.type || same(type, *update.type)) && (!update.adder || same(adder, *update.adder)) &&
+           (!update.clearsValue || valueIsNull);
+  }
+};
+
 // The quote's lines as they were before the refresh, matched in memory. A line matches
 // an existing line of the same center, cost element and variable and of the same kind
 // (input, result, total, price). Where several existing lines share all four, the n-th
 // line written takes the n-th of them in QuoteID order, so a refresh keeps every row.
 class LineMatcher {
  public:
-  explicit LineMatcher(const Rows& rows) : matched_(rows.size(), false), next_(rows.size(), kNone) {
-    ids_.reserve(rows.size());
-    free_.reserve(rows.size());
-    for (const Row& r : rows) ids_.push_back(r.at(0).toInt());
+  LineMatcher(Database& db, std::int64_t quoteId) {
+    db.forEachRow(kExistingLines, {{":SetupID", quoteId}}, [&](const RowView& r) {
+      // A name stored other than as text (a blob, say) is rewritten, even with the same bytes.
+      lines_.push_back({r.integer(0), r.value(5), r.isText(6) ? r.value(6) : Value(), r.value(4), r.value(8),
+                        r.value(9), r.integer(7) != 0});
+      keys_.push_back(keyOf(r));
+    });
+    matched_.assign(lines_.size(), false);
+    next_.assign(lines_.size(), kNone);
     // Backwards, so that each chain of free lines runs in QuoteID order.
-    for (std::size_t i = rows.size(); i-- > 0;) {
-      const Row& r = rows[i];
-      const auto wc = idOf(r.at(1)), ce = idOf(r.at(2)), var = idOf(r.at(3)), type = idOf(r.at(4));
-      if (!wc || !ce || !var || !type || kindOf(*type) == LineKind::Other) continue;
-      auto [it, added] = free_.try_emplace(Key{*wc, *ce, *var, kindOf(*type)}, i);
+    for (std::size_t i = lines_.size(); i-- > 0;) {
+      if (!keys_[i]) continue;
+      auto [it, added] = free_.try_emplace(*keys_[i], i);
       if (!added) next_[i] = std::exchange(it->second, i);
     }
   }
 
-  const std::vector<std::int64_t>& ids() const { return ids_; }
+  std::vector<std::int64_t> ids() const {
+    std::vector<std::int64_t> ids;
+    ids.reserve(lines_.size());
+    for (const StoredLine& l : lines_) ids.push_back(l.id);
+    return ids;
+  }
 
-  // The id of the first free matching line, now taken; -1 when none is free.
-  std::int64_t take(std::int64_t wc, std::int64_t ce, std::int64_t var, LineKind kind) {
+  // The first free matching line, now taken; none when no line is free.
+  const StoredLine* take(std::int64_t wc, std::int64_t ce, std::int64_t var, LineKind kind) {
     auto it = free_.find(Key{wc, ce, var, kind});
-    if (it == free_.end() || it->second == kNone) return -1;
+    if (it == free_.end() || it->second == kNone) return nullptr;
     const std::size_t index = it->second;
     it->second = next_[index];
     matched_[index] = true;
-    return ids_[index];
+    return &lines_[index];
   }
 
   // The ids never taken, in QuoteID order.
   std::vector<std::int64_t> pending() const {
     std::vector<std::int64_t> left;
-    for (std::size_t i = 0; i < ids_.size(); ++i)
-      if (!matched_[i]) left.push_back(ids_[i]);
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+      if (!matched_[i]) left.push_back(lines_[i].id);
     return left;
   }
 
@@ -163,7 +196,15 @@ class LineMatcher {
   };
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-  std::vector<std::int64_t> ids_;
+  // The identity of a stored line; none when some part of it can equal no id.
+  static std::optional<Key> keyOf(const RowView& r) {
+    const auto wc = idOf(r.value(1)), ce = idOf(r.value(2)), var = idOf(r.value(3)), type = idOf(r.value(4));
+    if (!wc || !ce || !var || !type || kindOf(*type) == LineKind::Other) return std::nullopt;
+    return Key{*wc, *ce, *var, kindOf(*type)};
+  }
+
+  std::vector<StoredLine> lines_;
+  std::vector<std::optional<Key>> keys_;
   std::vector<bool> matched_;
   // The first free line of each identity and kind, and after each line the next line of
   // the same (kNone at the end): a chain per identity, in QuoteID order.
@@ -287,45 +328,43 @@ class ModelTables {
   }
 
   void readCenters(Database& db, std::int64_t modelId) {
-    const Rows rows = db.query(kCentersQuery, {{":ModelID", modelId}});
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      const Row& r = rows[i];
-      const bool tie = i > 0 && r.at(1).variant() == rows[i - 1].at(1).variant();
+    Value previousOrder;
+    db.forEachRow(kCentersQuery, {{":ModelID", modelId}}, [&](const RowView& r) {
+      Value order = r.value(1);
+      const bool tie = !centers_.empty() && order.variant() == previousOrder.variant();
       const std::size_t rank = centers_.empty() ? 0 : centers_.back().rank + (tie ? 0 : 1);
-      centers_.push_back({idOf(r.at(0)), r.at(0).toInt(), r.at(2).toText(), rank});
-    }
+      centers_.push_back({idOf(r.value(0)), r.integer(0), r.text(2), rank});
+      previousOrder = std::move(order);
+    });
   }
 
   void readPositions(Database& db, std::int64_t modelId) {
-    const Rows rows = db.query(kPositionsQuery, {{":ModelID", modelId}});
-    positions_.reserve(rows.size());
-    joins_.reserve(rows.size());
-    for (const Row& r : rows) {
+    db.forEachRow(kPositionsQuery, {{":ModelID", modelId}}, [&](const RowView& r) {
       Position p;
-      p.id = r.integer("ModelWCID");
-      p.model = r.integer("ModelWCModelID");
-      p.wc = r.integer("ModelWCWCID");
-      p.ce = r.integer("ModelWCCostElement");
-      p.formula = r.text("ModelWCFormula");
-      p.ceName = r.text("CostElementName");
-      p.adder = r.integer("ModelWCisAdder") != 0;
-      Join j{idOf(r["ModelWCWCID"]), !r.isNull("WC_ID"), !r.isNull("CostElementID"), r.text("WC_Name")};
+      p.id = r.integer(0);
+      p.model = r.integer(1);
+      p.wc = r.integer(2);
+      p.ce = r.integer(3);
+      p.formula = r.text(4);
+      p.ceName = r.text(9);
+      p.adder = r.integer(5) != 0;
+      Join j{idOf(r.value(2)), !r.isNull(6), !r.isNull(8), r.text(7)};
       if (j.wc) positionsOf_[*j.wc].push_back(positions_.size());
       positions_.push_back(std::move(p));
       joins_.push_back(std::move(j));
-    }
+    });
   }
 
   // The first link (by CalcVarID) of each result and of each total.
   void readLinks(Database& db, std::int64_t modelId) {
-    for (const Row& r : db.query(kLinksQuery, {{":ModelID", modelId}})) {
-      const auto wc = idOf(r.at(0)), ce = idOf(r.at(1));
-      if (!wc || !ce) continue;
-      Link link{r.at(2).toInt(), std::nullopt};
-      if (!r.at(3).isNull()) link.name = r.at(3).toText();
+    db.forEachRow(kLinksQuery, {{":ModelID", modelId}}, [&](const RowView& r) {
+      const auto wc = idOf(r.value(0)), ce = idOf(r.value(1));
+      if (!wc || !ce) return;
+      Link link{r.integer(2), std::nullopt};
+      if (!r.isNull(3)) link.name = r.text(3);
       if (*ce == -1) totalLinks_.try_emplace(*wc, link);
       resultLinks_.try_emplace({*wc, *ce}, std::move(link));
-    }
+    });
   }
 
   // Position i, taken out, with the names of its result and its center's total. A link
@@ -388,63 +427,66 @@ class LineWriter {
         updatePrice_(db.prepare(kUpdatePrice)) {}
 
   void input(const Position& p, const TVariables& v) {
-    const std::int64_t id = matcher_.take(p.wc, p.ce, v.VariableID, LineKind::Input);
+    const StoredLine* line = matcher_.take(p.wc, p.ce, v.VariableID, LineKind::Input);
     const std::string name = TFormulaDecode::StripBrackets(v.Token);
+    const std::int64_t type = stored(inputLineType(v.VariableType));
     ++order_;
-    if (id < 0) {
+    if (!line) {
       insertInput_.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", p.ce)
           .bind(":QVar", v.VariableID).bind(":QVarName", name).bind(":VarValue", nullptr)
-          .bind(":QVarType", stored(inputLineType(v.VariableType))).bind(":Order", order_).exec();
-    } else {
-      updateInput_.bind(":SetupID", quote_).bind(":QVarName", name)
-          .bind(":QVarType", stored(inputLineType(v.VariableType))).bind(":Adder", false).bind(":Order", order_)
-          .bind(":QuoteID", id).exec();
+          .bind(":QVarType", type).bind(":Order", order_).exec();
+    } else if (!line->holds(quote_, {name, type, false, false, order_})) {
+      updateInput_.bind(":SetupID", quote_).bind(":QVarName", name).bind(":QVarType", type).bind(":Adder", false)
+          .bind(":Order", order_).bind(":QuoteID", line->id).exec();
     }
   }
 
   void result(const Position& p) {
-    const std::int64_t id = matcher_.take(p.wc, p.ce, p.variable, LineKind::Result);
+    const StoredLine* line = matcher_.take(p.wc, p.ce, p.variable, LineKind::Result);
+    const std::int64_t type = stored(QuoteLineType::Result);
     ++order_;
-    if (id < 0) {
+    if (!line) {
       insertResult_.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", p.ce)
-          .bind(":QVar", p.variable).bind(":QVarName", p.name).bind(":QVarType", stored(QuoteLineType::Result))
+          .bind(":QVar", p.variable).bind(":QVarName", p.name).bind(":QVarType", type)
           .bind(":Adder", p.adder).bind(":Order", order_).exec();
-    } else {
+    } else if (!line->holds(quote_, {p.name, type, p.adder, false, order_})) {
       updateResult_.bind(":SetupID", quote_).bind(":QVarName", p.name).bind(":Adder", p.adder)
-          .bind(":QVarType", stored(QuoteLineType::Result)).bind(":Order", order_).bind(":QuoteID", id).exec();
+          .bind(":QVarType", type).bind(":Order", order_).bind(":QuoteID", line->id).exec();
     }
   }
 
   // The total of the center of `p` (its last position); `last` for the model's last center.
   void total(const Position& p, bool last) {
-    const std::int64_t id = matcher_.take(p.wc, -1, p.centerVariable, LineKind::Total);
+    const StoredLine* line = matcher_.take(p.wc, -1, p.centerVariable, LineKind::Total);
+    const std::int64_t type = stored(QuoteLineType::CenterTotal);
     ++order_;
-    if (id < 0) {
+    if (!line) {
       Statement& st = last ? insertResult_ : insertTotal_;
       st.bind(":SetupID", quote_).bind(":WCID", p.wc).bind(":CEID", -1)
-          .bind(":QVar", p.centerVariable).bind(":QVarName", p.centerName).bind(":QVarType", stored(QuoteLineType::CenterTotal))
+          .bind(":QVar", p.centerVariable).bind(":QVarName", p.centerName).bind(":QVarType", type)
           .bind(":Order", order_);
       if (last) st.bind(":Adder", false);
       st.exec();
-    } else {
+    } else if (!line->holds(quote_, {p.centerName, type, last ? std::optional<Value>(false) : std::nullopt, true,
+                                     order_})) {
       Statement& st = last ? updateLastTotal_ : updateTotal_;
       st.bind(":SetupID", quote_).bind(":QVarName", p.centerName).bind(":QVarValue", nullptr)
-          .bind(":QVarType", stored(QuoteLineType::CenterTotal)).bind(":Order", order_).bind(":QuoteID", id);
+          .bind(":QVarType", type).bind(":Order", order_).bind(":QuoteID", line->id);
       if (last) st.bind(":Adder", false);
       st.exec();
     }
   }
 
   void price() {
-    const std::int64_t id = matcher_.take(-1, -1, -1, LineKind::Price);
+    const StoredLine* line = matcher_.take(-1, -1, -1, LineKind::Price);
     ++order_;
-    if (id < 0) {
+    if (!line) {
       insertResult_.bind(":SetupID", quote_).bind(":WCID", -1).bind(":CEID", -1).bind(":QVar", -1)
           .bind(":QVarName", "Price").bind(":QVarType", stored(QuoteLineType::Price)).bind(":Adder", false)
           .bind(":Order", order_).exec();
-    } else {
+    } else if (!line->holds(quote_, {std::nullopt, std::nullopt, false, true, order_})) {
       updatePrice_.bind(":SetupID", quote_).bind(":QVarValue", nullptr).bind(":Adder", false)
-          .bind(":Order", order_).bind(":QuoteID", id).exec();
+          .bind(":Order", order_).bind(":QuoteID", line->id).exec();
     }
   }
 
@@ -481,7 +523,9 @@ VariableListing listVariables(Database& db, const std::vector<Position>& positio
   for (const Position& p : positions) {
     TFormulaDecode decoder(p.formula);
     if (!decoder.CheckFormula()) continue;
-    for (std::string& token : decoder.GetTokens()) {
+    // GetTokens, with the tokens the check has split already.
+    TFormulaDecode::TraceNewCalc();
+    for (std::string& token : decoder.Tokens) {
       if (token.front() != '[' && token.front() != '{') continue;
       if (!listed.emplace(p.wc, token).second) continue;
       if (!variables) variables = readVariables(db);
@@ -501,13 +545,9 @@ VariableListing listVariables(Database& db, const std::vector<Position>& positio
   return out;
 }
 
-}  // namespace
-
-void TQuoteCreator::Init(std::int64_t modelId) { ModelID = modelId; }
-
-bool TQuoteCreator::checkQuoteModel(Database& db) {
-  ErrorList.clear();
-  const ModelTables model(db, ModelID);
+// checkQuoteModel on a model's tables.
+bool checkModel(const ModelTables& model, std::vector<TQuoteErrorList>& errors) {
+  errors.clear();
   const std::vector<ModelRow> rows = model.modelRows();
   bool complete = !rows.empty();
   for (const ModelRow& r : rows) {
@@ -521,10 +561,54 @@ bool TQuoteCreator::checkQuoteModel(Database& db) {
       e.CEID = r.position->ce;
       e.CEName = r.position->ceName;
     }
-    ErrorList.push_back(std::move(e));
+    errors.push_back(std::move(e));
   }
   return complete;
 }
+
+// SaveQuoteVariables with the model read: the lines of the positions, with the input
+// lines of `listing`. Leaves the variable list, its positions and the pending line ids in
+// the creator's fields.
+bool writeQuoteLines(Database& db, std::int64_t quoteId, const std::vector<Position>& positions,
+                     VariableListing listing, std::vector<TVariables>& variableList,
+                     std::vector<std::int64_t>& variablePositions, std::vector<std::int64_t>& pendingLineIDs) {
+  variableList = std::move(listing.list);
+  variablePositions = std::move(listing.positions);
+  LineMatcher matcher(db, quoteId);
+  pendingLineIDs = matcher.ids();
+  if (positions.empty()) return false;
+
+  // Input lines of each position: the entries of the variable list first used there.
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> inputsAt;
+  for (std::size_t i = 0; i < variableList.size(); ++i)
+    if (variableList[i].VariableType != VariableType::Calculated) inputsAt[variablePositions[i]].push_back(i);
+
+  Transaction transaction(db);
+  {
+    LineWriter writer(db, quoteId, matcher);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+      const Position& p = positions[i];
+      if (auto it = inputsAt.find(p.id); it != inputsAt.end())
+        for (std::size_t e : it->second) writer.input(p, variableList[e]);
+      writer.result(p);
+      const bool lastPosition = i + 1 == positions.size();
+      if (lastPosition || positions[i + 1].wc != p.wc) writer.total(p, lastPosition);
+    }
+    writer.price();
+
+    Statement remove = db.prepare(kDeleteLine);
+    for (std::int64_t id : matcher.pending()) remove.bind(":QuoteID", id).exec();
+  }
+  transaction.commit();
+  pendingLineIDs = matcher.pending();
+  return true;
+}
+
+}  // namespace
+
+void TQuoteCreator::Init(std::int64_t modelId) { ModelID = modelId; }
+
+bool TQuoteCreator::checkQuoteModel(Database& db) { return checkModel(ModelTables(db, ModelID), ErrorList); }
 
 void TQuoteCreator::getVariableList(Database& db) {
   VariableListing listing = listVariables(db, modelPositions(ModelTables(db, ModelID).modelRows()));
@@ -556,35 +640,14 @@ bool TQuoteCreator::SaveQuoteVariables(Database& db, std::int64_t quoteId, std::
   // given to Init they serve the variable list too.
   VariableListing listing =
       listVariables(db, modelId == ModelID ? positions : modelPositions(ModelTables(db, ModelID).modelRows()));
-  VariableList = std::move(listing.list);
-  VariablePositions = std::move(listing.positions);
-  LineMatcher matcher(db.query(kExistingLines, {{":SetupID", quoteId}}));
-  PendingLineIDs = matcher.ids();
-  if (positions.empty()) return false;
+  return writeQuoteLines(db, quoteId, positions, std::move(listing), VariableList, VariablePositions, PendingLineIDs);
+}
 
-  // Input lines of each position: the entries of the variable list first used there.
-  std::unordered_map<std::int64_t, std::vector<std::size_t>> inputsAt;
-  for (std::size_t i = 0; i < VariableList.size(); ++i)
-    if (VariableList[i].VariableType != VariableType::Calculated) inputsAt[VariablePositions[i]].push_back(i);
-
-  Transaction transaction(db);
-  {
-    LineWriter writer(db, quoteId, matcher);
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-      const Position& p = positions[i];
-      if (auto it = inputsAt.find(p.id); it != inputsAt.end())
-        for (std::size_t e : it->second) writer.input(p, VariableList[e]);
-      writer.result(p);
-      const bool lastPosition = i + 1 == positions.size();
-      if (lastPosition || positions[i + 1].wc != p.wc) writer.total(p, lastPosition);
-    }
-    writer.price();
-
-    Statement remove = db.prepare(kDeleteLine);
-    for (std::int64_t id : matcher.pending()) remove.bind(":QuoteID", id).exec();
-  }
-  transaction.commit();
-  PendingLineIDs = matcher.pending();
+bool TQuoteCreator::prepareQuote(Database& db, std::int64_t quoteId) {
+  ModelTables model(db, ModelID);
+  if (!checkModel(model, ErrorList)) return false;
+  const std::vector<Position> positions = std::move(model).linePositions();
+  writeQuoteLines(db, quoteId, positions, listVariables(db, positions), VariableList, VariablePositions, PendingLineIDs);
   return true;
 }
 

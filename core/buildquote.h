@@ -57,6 +57,11 @@ class TQuoteCreator {
   // error goes on up, leaving the quote's lines exactly as before.
   bool SaveQuoteVariables(Database& db, std::int64_t quoteId, std::int64_t modelId);
 
+  // The preparation of a quote for a package's worksheet: checkQuoteModel, and when the
+  // model is complete SaveQuoteVariables(db, quoteId, ModelID), with one reading of the
+  // model for both. Returns what checkQuoteModel returns.
+  bool prepareQuote(Database& db, std::int64_t quoteId);
+
   // The QuoteID of the first existing line (in QuoteID order) of the quote with this
   // center, cost element and variable, when that line is still in PendingLineIDs; the id
   // is then taken out of the list. Otherwise -1.

@@ -1,6 +1,8 @@
 #include "quoting/model/QuoteCalculation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "core/Errors.h"
@@ -14,13 +16,23 @@ bool needsExponent(const std::string& generalText) {
   return generalText.find_first_of("eE") != std::string::npos;
 }
 
+// Whether the general text of a value >= 0 would need an exponent. Between 1e-4 and 1e14
+// it never does (its 15 digits stay within 1e-4 and 1e15), so most values are
+// decided without writing that text.
+bool generalTextNeedsExponent(double value) {
+  if (value == 0 || (value >= 1e-4 && value < 1e14)) return false;
+  return needsExponent(formatNumber(value));
+}
+
 // The formula's value, or none for anything the engine cannot make a finite number of:
 // the error flag, a NaN (0/0, the logarithm of a negative number), a formula of invalid
 // shape or an operand that is no number.
-std::optional<double> evaluate(const std::string& valued) {
+// `evaluation` returns the value and sets the error flag, as Evaluate.
+template <class Evaluation>
+std::optional<double> evaluate(Evaluation&& evaluation) {
   try {
     std::int32_t errorFlag = 0;
-    const double value = TFormulaDecode(valued).Evaluate(errorFlag);
+    const double value = evaluation(errorFlag);
     if (errorFlag != 0 || !std::isfinite(value)) return std::nullopt;
     return value;
   } catch (const FormulaError&) {
@@ -38,24 +50,22 @@ std::string substitutionText(double value) {
     return "neg(" + (needsExponent(general) ? formatPlain(-value) : general) + ")";
   }
   if (value == 0) value = 0;  // -0 would read as a minus sign
-  return needsExponent(formatNumber(value)) ? formatPlain(value) : formatFixed(value, 16);
-}
-
-std::size_t QuoteCalculation::CenterNameHash::operator()(const CenterName& k) const {
-  return std::hash<std::string>()(k.Name) ^ (std::hash<std::int64_t>()(k.Center) * 0x9e3779b97f4a7c15ULL);
+  return generalTextNeedsExponent(value) ? formatPlain(value) : formatFixed(value, 16);
 }
 
 void QuoteCalculation::setLines(std::vector<TQRecord> lines) {
   lines_ = std::move(lines);
-  inputs_.clear();
-  results_.clear();
+  linesVersion_.renew();  // the names the formulas looked up are gone
+  names_.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const TQRecord& l = lines_[i];
+    NameLines& n = names_[l.QuoteVariableName];
     if (isInputLine(l.QuoteVarType))
-      inputs_[CenterName{l.QuoteWCID, l.QuoteVariableName}].push_back(i);
+      n.Inputs.emplace_back(l.QuoteWCID, i);
     else
-      results_[l.QuoteVariableName].push_back(i);
+      n.Results.push_back(i);
   }
+  for (auto& [name, n] : names_) std::sort(n.Inputs.begin(), n.Inputs.end());
   sums_.clear();
   sumIndex_.clear();
 }
@@ -70,40 +80,88 @@ bool QuoteCalculation::setManualValue(std::size_t line, double value) {
 }
 
 std::optional<double> QuoteCalculation::findVarValue(const std::string& name, std::int64_t center) const {
-  // The first qualifying line with a value, in line order, of either kind.
+  const auto it = names_.find(name);
+  if (it == names_.end()) return std::nullopt;
+  return valueIn(it->second, center);
+}
+
+std::optional<double> QuoteCalculation::valueIn(const NameLines& lines, std::int64_t center) const {
+  // The first qualifying line with a value, in line order, of either kind: an input line
+  // of the center, or a result, total or price line.
   std::optional<std::size_t> first;
-  auto firstWithValue = [&](const std::vector<std::size_t>& candidates) {
-    for (std::size_t i : candidates) {
-      if (first && i > *first) return;
-      if (lines_[i].HasValue) {
-        first = i;
-        return;
-      }
+  const auto byCenter = [](const std::pair<std::int64_t, std::size_t>& input, std::int64_t c) { return input.first < c; };
+  for (auto input = std::lower_bound(lines.Inputs.begin(), lines.Inputs.end(), center, byCenter);
+       input != lines.Inputs.end() && input->first == center; ++input)
+    if (lines_[input->second].HasValue) {
+      first = input->second;
+      break;
     }
-  };
-  if (auto it = inputs_.find(CenterName{center, name}); it != inputs_.end()) firstWithValue(it->second);
-  if (auto it = results_.find(name); it != results_.end()) firstWithValue(it->second);
+  for (std::size_t i : lines.Results) {
+    if (first && i > *first) break;
+    if (lines_[i].HasValue) {
+      first = i;
+      break;
+    }
+  }
   if (!first) return std::nullopt;
   return lines_[*first].Value;
 }
 
+const QuoteCalculation::NameLines* QuoteCalculation::namesOf(const std::string& token) const {
+  if (token.front() != '[' && token.front() != '{') return nullptr;
+  const auto it = names_.find(TFormulaDecode::StripBrackets(token));
+  return it == names_.end() ? nullptr : &it->second;
+}
+
 ValuedFormula QuoteCalculation::MakeValuedFormula(const std::string& formula, std::size_t line) const {
+  TFormulaDecode decoder;
+  decoder.Tokenize(formula);
+  std::vector<const NameLines*> names;
+  names.reserve(decoder.Tokens.size());
+  for (const std::string& token : decoder.Tokens) names.push_back(namesOf(token));
+  return valuedFormula(formula, decoder.Tokens, names, line, nullptr);
+}
+
+ValuedFormula QuoteCalculation::valuedFormula(const std::string& formula, const TStringArray& tokens,
+                                              const std::vector<const NameLines*>& names, std::size_t line,
+                                              std::vector<TFormulaTemplate::Number>* numbers) const {
   const std::int64_t center = lines_.at(line).QuoteWCID;
   ValuedFormula out;
-  for (const std::string& token : TFormulaDecode(formula).GetTokens()) {
+  out.Text.reserve(formula.size() + 64);
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const std::string& token = tokens[k];
     if (token.front() != '[' && token.front() != '{') {
       out.Text += token;
       continue;
     }
-    const std::optional<double> value = findVarValue(TFormulaDecode::StripBrackets(token), center);
+    const std::optional<double> value = names[k] ? valueIn(*names[k], center) : std::nullopt;
     if (!value) {
       out.Error = true;
       out.Text += token;
     } else {
-      out.Text += substitutionText(*value);
+      const Substitution& number = substitutionOf(*value);
+      out.Text += number.Text;
+      if (numbers) numbers->push_back({number.Text, number.Digits});
     }
   }
   return out;
+}
+
+const QuoteCalculation::Substitution& QuoteCalculation::substitutionOf(double value) const {
+  // The texts depend on the decimal separator too: they are kept for one at a time.
+  if (substitutionSeparator_ != decimalSeparator()) {
+    substitutions_.clear();
+    substitutionSeparator_ = decimalSeparator();
+  }
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  auto [it, added] = substitutions_.try_emplace(bits);
+  if (added) {
+    Substitution& s = it->second;
+    s.Text = substitutionText(value);
+    s.Digits = tryParseNumber(TFormulaTemplate::DigitsOf(s.Text));  // as the formula engine reads them
+  }
+  return it->second;
 }
 
 void QuoteCalculation::setResult(TQRecord& line, double value, bool ok) {
@@ -114,22 +172,44 @@ void QuoteCalculation::setResult(TQRecord& line, double value, bool ok) {
   line.Note = ok ? LineNote::None : LineNote::CalculationError;
 }
 
-bool QuoteCalculation::hasValidShape(const std::string& formula) {
-  auto [it, added] = shapeOk_.try_emplace(formula, false);
-  if (added) it->second = TFormulaDecode(formula).CheckFormula();
-  return it->second;
+const QuoteCalculation::FormulaText& QuoteCalculation::formulaText(const std::string& formula) {
+  auto [it, added] = formulas_.try_emplace(formula);
+  FormulaText& text = it->second;
+  if (added) {
+    TFormulaDecode decoder(formula);
+    text.ValidShape = decoder.CheckFormula();
+    text.Tokens = std::move(decoder.Tokens);  // the check split the text
+    if (text.ValidShape) {
+      TFormulaTemplate filled(text.Tokens);
+      if (filled.KeepsTokens()) text.Filled.emplace(std::move(filled));
+    }
+  }
+  if (text.ValidShape && !(linesVersion_ == text.NamesOfLines)) {
+    text.Names.clear();
+    for (const std::string& token : text.Tokens) text.Names.push_back(namesOf(token));
+    text.NamesOfLines = linesVersion_.value();
+  }
+  return text;
 }
 
 void QuoteCalculation::calculateResult(std::size_t i) {
   // The shape is the formula's own: filled-in numbers can glue to a neighbouring token
   // («2[a]» would read as 212.5), so it is checked before they are.
-  if (!hasValidShape(lines_[i].Formula)) {
+  const FormulaText& formula = formulaText(lines_[i].Formula);
+  if (!formula.ValidShape) {
     setResult(lines_[i], 0.0, false);
     return;
   }
-  const ValuedFormula valued = MakeValuedFormula(lines_[i].Formula, i);
+  // MakeValuedFormula with the tokens kept from the check: the same trace, no new split.
+  TFormulaDecode::TraceNewCalc();
+  std::vector<TFormulaTemplate::Number> numbers;
+  ValuedFormula valued = valuedFormula(lines_[i].Formula, formula.Tokens, formula.Names, i, &numbers);
   if (valued.Error) return;  // a variable without value: the line keeps its state
-  const std::optional<double> value = evaluate(valued.Text);
+  // Evaluated from the formula's own postfix list with the numbers in place where they
+  // keep its tokens apart: what evaluating the text gives, without splitting it again.
+  const std::optional<double> value =
+      formula.Filled ? evaluate([&](std::int32_t& flag) { return formula.Filled->Evaluate(valued.Text, numbers, flag); })
+                     : evaluate([&](std::int32_t& flag) { return TFormulaDecode(std::move(valued.Text)).Evaluate(flag); });
   setResult(lines_[i], value.value_or(0.0), value.has_value());
 }
 
@@ -168,6 +248,7 @@ bool QuoteCalculation::calculatePrice(std::size_t i) {
 }
 
 bool QuoteCalculation::runCalculation() {
+  substitutions_.clear();  // the values of the last run, most of them gone
   sums_.clear();
   sumIndex_.clear();
   std::size_t first = 0;  // the first line of the present center

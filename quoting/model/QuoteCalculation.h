@@ -25,6 +25,7 @@
 // Nothing here touches the database, throws for a formula, or writes a cell: QuoteSheet
 // writes the lines and pandL() into a Worksheet.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/FormulaDecoder.h"
 #include "quoting/model/QuoteLines.h"
 
 namespace orv {
@@ -90,32 +92,86 @@ class QuoteCalculation {
   const std::optional<PandLBlock>& pandL() const { return pandL_; }
 
  private:
-  bool hasValidShape(const std::string& formula);
+  // The lines of one name: its input lines with their centers, by center and then in
+  // line order, and its result, total and price lines in line order.
+  struct NameLines {
+    std::vector<std::pair<std::int64_t, std::size_t>> Inputs;
+    std::vector<std::size_t> Results;
+  };
+  // A formula text as met by the runs: checked and split once, not once per line and run,
+  // and its variables' names looked up once for the present lines.
+  struct FormulaText {
+    bool ValidShape = false;
+    TStringArray Tokens;
+    std::optional<TFormulaTemplate> Filled;  // when numbers keep its tokens apart
+    std::vector<const NameLines*> Names;  // per token: its variable's lines, or null
+    std::uint64_t NamesOfLines = 0;       // the lines those are of (linesVersion_)
+  };
+
+  // The formula text of a result line, checked and split on its first sight, its names
+  // looked up for the present lines.
+  const FormulaText& formulaText(const std::string& formula);
+  // The lines of the name of a variable token; null when no line has the name.
+  const NameLines* namesOf(const std::string& token) const;
+  // findVarValue among the lines of one name.
+  std::optional<double> valueIn(const NameLines& lines, std::int64_t center) const;
+  // MakeValuedFormula of a formula split into `tokens`, with the lines of each token's
+  // name (null for a token that is no variable or whose name no line has); `numbers`, when
+  // given, gets the text of each number filled in, in order.
+  ValuedFormula valuedFormula(const std::string& formula, const TStringArray& tokens,
+                              const std::vector<const NameLines*>& names, std::size_t line,
+                              std::vector<TFormulaTemplate::Number>* numbers) const;
+  // The text a value becomes in valued formulas, written (and its digits read) once per
+  // value and run: a value that many formulas use (a rate, a typed value) is not written
+  // and read again and again.
+  struct Substitution {
+    std::string Text;
+    std::optional<double> Digits;
+  };
+  const Substitution& substitutionOf(double value) const;
   void calculateResult(std::size_t line);
   void calculateTotal(std::size_t line, std::size_t first);
   bool calculatePrice(std::size_t line);
   void setResult(TQRecord& line, double value, bool ok);
   void AddValueToCe(std::int64_t costElementId, double value);
 
-  struct CenterName {
-    std::int64_t Center;
-    std::string Name;
-    bool operator==(const CenterName&) const = default;
-  };
-  struct CenterNameHash {
-    std::size_t operator()(const CenterName& k) const;
+  // Which lines the formulas' names were looked up in: a new one with every setLines, and
+  // with every copy of a calculation, whose names are its own; a move keeps it, as the
+  // names move along.
+  class LinesVersion {
+   public:
+    LinesVersion() : value_(next()) {}
+    LinesVersion(const LinesVersion&) : value_(next()) {}
+    LinesVersion(LinesVersion&&) noexcept = default;
+    LinesVersion& operator=(const LinesVersion&) {
+      value_ = next();
+      return *this;
+    }
+    LinesVersion& operator=(LinesVersion&&) noexcept = default;
+    void renew() { value_ = next(); }
+    bool operator==(std::uint64_t v) const { return value_ == v; }
+    std::uint64_t value() const { return value_; }
+
+   private:
+    static std::uint64_t next() {
+      static std::atomic<std::uint64_t> counter{0};
+      return ++counter;
+    }
+    std::uint64_t value_;
   };
 
   std::vector<TQRecord> lines_;
-  // Input lines by center and name, result, total and price lines by name; each list in
-  // line order.
-  std::unordered_map<CenterName, std::vector<std::size_t>, CenterNameHash> inputs_;
-  std::unordered_map<std::string, std::vector<std::size_t>> results_;
+  LinesVersion linesVersion_;
+  // By name: a quote has far fewer names than lines, so a lookup stays within a small
+  // table and two short lists, even in a quote of many thousand lines.
+  std::unordered_map<std::string, NameLines> names_;
   std::vector<TSRecord> sums_;
   std::unordered_map<std::int64_t, std::size_t> sumIndex_;
   std::optional<PandLBlock> pandL_;
-  // The shape check of every formula text met so far: one check per text, not per run.
-  std::unordered_map<std::string, bool> shapeOk_;
+  std::unordered_map<std::string, FormulaText> formulas_;
+  // By the value's bits, for one decimal separator.
+  mutable std::unordered_map<std::uint64_t, Substitution> substitutions_;
+  mutable char substitutionSeparator_ = 0;
 };
 
 // The number a variable token becomes in a valued formula: a negative value as

@@ -1,6 +1,7 @@
 #include "quoting/model/QuoteLines.h"
 
-#include <functional>
+#include <algorithm>
+#include <tuple>
 #include <unordered_map>
 
 #include "core/Database.h"
@@ -18,55 +19,72 @@ constexpr const char* kHeaderQuery = "SELECT QS_Name, QS_Date, QS_Model FROM Quo
 constexpr const char* kLinesQuery =
     "SELECT QuoteID, QuoteWCID, QuoteCEID, QuoteVariable, QuoteVariableName, QuoteVariableValue, QuoteVarType, "
     "QuoteAdder FROM Quote WHERE QuoteSetupID=:QSID ORDER BY QuoteOrder ASC, QuoteID ASC";
+constexpr const char* kLineCount = "SELECT count(*) FROM Quote WHERE QuoteSetupID=:QSID";
+// Center by center: a center's result lines stand together, so its formulas are given to
+// lines that lie side by side rather than one from each center in turn. Within a center
+// the first position of a cost element comes first, as in model order.
 constexpr const char* kFormulasQuery =
     "SELECT ModelWCWCID, ModelWCCostElement, ModelWCFormula FROM ModelWC WHERE ModelWCModelID=:Model "
-    "ORDER BY ModelWCOrder ASC, ModelWCID ASC";
+    "ORDER BY ModelWCWCID ASC, ModelWCOrder ASC, ModelWCID ASC";
 
-struct PositionKey {
+// A result line by its center and cost element.
+struct ResultLine {
   std::int64_t wc = 0, ce = 0;
-  bool operator==(const PositionKey&) const = default;
+  std::size_t line = 0;
+  bool operator<(const ResultLine& o) const { return std::tie(wc, ce, line) < std::tie(o.wc, o.ce, o.line); }
 };
 
-struct PositionKeyHash {
-  std::size_t operator()(const PositionKey& k) const {
-    return std::hash<std::int64_t>()(k.wc) * 31 + std::hash<std::int64_t>()(k.ce);
-  }
-};
+// Whether columns `wc` and `ce` of a row can name a position: NULL (or a stray text) in an
+// id column equals no position.
+bool isPositionKey(const RowView& r, int wc, int ce) { return r.isInteger(wc) && r.isInteger(ce); }
 
-// A line's center and cost element as a key; none when either is not an integer, since
-// NULL (or a stray text) in an id column equals no position.
-std::optional<PositionKey> keyOf(const Value& wc, const Value& ce) {
-  if (!wc.isInteger() || !ce.isInteger()) return std::nullopt;
-  return PositionKey{wc.toInt(), ce.toInt()};
+// The lines of the quote in QuoteOrder, each read straight into its record; a result
+// line's formula is filled in later. `results` gets the result lines by center and cost
+// element, sorted.
+std::vector<TQRecord> readLines(Database& db, std::int64_t quoteId, std::vector<ResultLine>& results) {
+  // Sized once: a vector grown line by line takes fresh memory from the system at every
+  // step (each page of it a fault), where a large quote spends much of its first open.
+  std::size_t count = 0;
+  db.forEachRow(kLineCount, {{":QSID", quoteId}}, [&](const RowView& r) { count = static_cast<std::size_t>(r.integer(0)); });
+  std::vector<TQRecord> lines;
+  lines.reserve(count);
+  results.reserve(count);
+  db.forEachRow(kLinesQuery, {{":QSID", quoteId}}, [&](const RowView& r) {
+    TQRecord& line = lines.emplace_back();
+    line.QuoteID = r.integer(0);
+    line.QuoteWCID = r.integer(1);
+    line.QuoteCEID = r.integer(2);
+    line.QuoteVariable = r.integer(3);
+    line.QuoteVariableName = r.text(4);
+    line.HasValue = line.LineOk = !r.isNull(5);
+    line.Value = r.real(5);
+    line.QuoteVarType = quoteLineTypeOf(r.integer(6));
+    line.QuoteAdder = r.integer(7) != 0;
+    if (line.QuoteVarType == QuoteLineType::UnknownVariable) line.Note = LineNote::WrongVariableType;
+    if (line.QuoteVarType == QuoteLineType::Result && isPositionKey(r, 1, 2))
+      results.push_back({line.QuoteWCID, line.QuoteCEID, lines.size() - 1});
+  });
+  std::sort(results.begin(), results.end());
+  return lines;
 }
 
-// The formula of every center and cost element of the model: the first position in model
-// order where the model holds the pair more than once.
-using Formulas = std::unordered_map<PositionKey, std::string, PositionKeyHash>;
-
-Formulas readFormulas(Database& db, std::int64_t modelId) {
-  Formulas formulas;
-  for (const Row& r : db.query(kFormulasQuery, {{":Model", modelId}}))
-    if (auto key = keyOf(r.at(0), r.at(1))) formulas.try_emplace(*key, r.at(2).toText());
-  return formulas;
-}
-
-TQRecord lineOf(const Row& r, const Formulas& formulas) {
-  TQRecord line;
-  line.QuoteID = r.integer("QuoteID");
-  line.QuoteWCID = r.integer("QuoteWCID");
-  line.QuoteCEID = r.integer("QuoteCEID");
-  line.QuoteVariable = r.integer("QuoteVariable");
-  line.QuoteVariableName = r.text("QuoteVariableName");
-  line.QuoteVarType = quoteLineTypeOf(r.integer("QuoteVarType"));
-  line.QuoteAdder = r.integer("QuoteAdder") != 0;
-  if (line.QuoteVarType == QuoteLineType::Result)
-    if (auto key = keyOf(r["QuoteWCID"], r["QuoteCEID"]))
-      if (auto it = formulas.find(*key); it != formulas.end()) line.Formula = it->second;
-  line.HasValue = line.LineOk = !r.isNull("QuoteVariableValue");
-  line.Value = r.real("QuoteVariableValue");
-  if (line.QuoteVarType == QuoteLineType::UnknownVariable) line.Note = LineNote::WrongVariableType;
-  return line;
+// Gives every result line the formula of the first position (in model order) of its
+// model, center and cost element.
+void readFormulas(Database& db, std::int64_t modelId, std::vector<TQRecord>& lines,
+                  const std::vector<ResultLine>& results) {
+  std::vector<bool> given(results.size(), false);  // by the first entry of each center and cost element
+  db.forEachRow(kFormulasQuery, {{":Model", modelId}}, [&](const RowView& r) {
+    if (!isPositionKey(r, 0, 1)) return;
+    const ResultLine key{r.integer(0), r.integer(1), 0};
+    const auto first = std::lower_bound(results.begin(), results.end(), key);
+    if (first == results.end() || first->wc != key.wc || first->ce != key.ce) return;  // no such line
+    const auto at = static_cast<std::size_t>(first - results.begin());
+    if (given[at]) return;  // an earlier position of the model holds the pair
+    given[at] = true;
+    const std::string& formula = lines[first->line].Formula = r.text(2);
+    for (auto it = first + 1; it != results.end() && it->wc == key.wc && it->ce == key.ce; ++it)
+      lines[it->line].Formula = formula;
+  });
 }
 
 bool needsLookup(const TQRecord& line, bool refreshRates) {
@@ -91,22 +109,25 @@ void lookUpRates(Database& db, LoadedQuote& quote, bool refreshRates) {
 }  // namespace
 
 std::optional<LoadedQuote> loadQuote(Database& db, std::int64_t quoteId, bool refreshRates) {
-  const std::optional<Row> header = db.queryOne(kHeaderQuery, {{":QSID", quoteId}});
-  if (!header) return std::nullopt;
-  LoadedQuote quote;
-  quote.Header.QSID = quoteId;
-  quote.Header.Name = header->text("QS_Name");
-  quote.Header.Date = header->text("QS_Date");
-  quote.Header.Model = header->integer("QS_Model");
+  std::optional<LoadedQuote> loaded;
+  db.forEachRow(kHeaderQuery, {{":QSID", quoteId}}, [&](const RowView& r) {
+    if (loaded) return;  // QS_ID is the key: one row
+    QuoteHeader& h = loaded.emplace().Header;
+    h.QSID = quoteId;
+    h.Name = r.text(0);
+    h.Date = r.text(1);
+    h.Model = r.integer(2);
+  });
+  if (!loaded) return std::nullopt;
+  LoadedQuote& quote = *loaded;
   quote.Header.Currency = TGlobals::GetModelCurrency(db, quote.Header.Model);
 
-  const Rows rows = db.query(kLinesQuery, {{":QSID", quoteId}});
-  if (rows.empty()) return quote;
-  const Formulas formulas = readFormulas(db, quote.Header.Model);
-  quote.Lines.reserve(rows.size());
-  for (const Row& r : rows) quote.Lines.push_back(lineOf(r, formulas));
+  std::vector<ResultLine> results;
+  quote.Lines = readLines(db, quoteId, results);
+  if (quote.Lines.empty()) return loaded;
+  if (!results.empty()) readFormulas(db, quote.Header.Model, quote.Lines, results);
   lookUpRates(db, quote, refreshRates);
-  return quote;
+  return loaded;
 }
 
 void saveQuoteValues(Database& db, const QuoteHeader& quote, const std::vector<TQRecord>& lines) {
@@ -128,9 +149,8 @@ void saveQuoteValues(Database& db, const QuoteHeader& quote, const std::vector<T
 
 std::vector<CostElementName> readCostElements(Database& db) {
   std::vector<CostElementName> list;
-  for (const Row& r : db.query("SELECT CostElementID, CostElementName FROM CostElement "
-                               "ORDER BY CostElementOrder ASC, CostElementID ASC"))
-    list.push_back({r.at(0).toInt(), r.at(1).toText()});
+  db.forEachRow("SELECT CostElementID, CostElementName FROM CostElement ORDER BY CostElementOrder ASC, CostElementID ASC",
+                {}, [&](const RowView& r) { list.push_back({r.integer(0), r.text(1)}); });
   return list;
 }
 

@@ -80,7 +80,8 @@ struct LoadedQuote {
 // rate line when `refreshRates` is set, take the value valid on the quote date
 // (as GetTableValue answers it), or lose their value with the note TableValueMissing.
 // std::nullopt when no header has this id; a header without lines gives no lines.
-// Every table is read in one pass, never once per line, also when the file has no index.
+// Every table is read in one pass (the lines in two: their count, then them), never once
+// per line, also when the file has no index.
 std::optional<LoadedQuote> loadQuote(Database& db, std::int64_t quoteId, bool refreshRates);
 
 // Writes every line's value (NULL where it has none) in one transaction. Each line is

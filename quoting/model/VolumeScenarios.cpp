@@ -31,9 +31,8 @@ void requirePackage(Database& db, std::int64_t packageId) {
 }
 
 void requireQuotes(Database& db, const std::vector<std::int64_t>& quoteIds) {
-  Statement quote = db.prepare("SELECT 1 FROM QuoteSetup WHERE QS_ID=:Quote");
   for (std::int64_t quoteId : quoteIds)
-    if (quote.bind(":Quote", quoteId).rows().empty())
+    if (!db.queryOne("SELECT 1 FROM QuoteSetup WHERE QS_ID=:Quote", {{":Quote", quoteId}}))
       throw DbError("A quote to be added no longer exists: it has been deleted, perhaps in another window. Choose "
                     "the package again to see its quotes.");
 }

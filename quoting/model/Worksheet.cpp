@@ -52,7 +52,11 @@ Cell& Worksheet::place(int row, int column) {
   checkPlace(row, column);
   grow(row + 1, column + 1);
   std::vector<Cell>& cells = rows_[static_cast<std::size_t>(row)];
-  if (static_cast<int>(cells.size()) <= column) cells.resize(static_cast<std::size_t>(column) + 1);
+  if (static_cast<int>(cells.size()) <= column) {
+    // A row takes the sheet's width at once rather than growing cell by cell.
+    if (cells.empty()) cells.reserve(static_cast<std::size_t>(columns_));
+    cells.resize(static_cast<std::size_t>(column) + 1);
+  }
   return cells[static_cast<std::size_t>(column)];
 }
 

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/MainWindow.h"
 #include "app/WindowOpeners.h"
@@ -76,6 +77,37 @@ class TestMainWindow : public QObject {
     std::filesystem::remove(env.database());
     w.load();
     QVERIFY(env.dialogs().calls.empty());
+  }
+
+  // The check gives a file from before the indexes its indexes; a file it may not write
+  // is used without them, asking nothing.
+  void checkAddsMissingIndexes_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<int>("indexes");
+    QTest::newRow("writable") << false << 7;
+    QTest::newRow("read-only") << true << 0;
+  }
+  void checkAddsMissingIndexes() {
+    QFETCH(bool, readOnly);
+    QFETCH(int, indexes);
+    test::WindowEnvironment env;
+    storeDatabase(env.database());
+    {
+      Database db(env.database());
+      for (const Row& r : db.query("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"))
+        db.exec("DROP INDEX " + r.text("name"));
+    }
+    {
+      std::optional<test::ReadOnlyFile> unwritable;
+      if (readOnly) unwritable.emplace(env.database());
+      TWMain w;
+      w.load();
+      QVERIFY(env.dialogs().calls.empty());
+      QCOMPARE(w.windowTitle(), QString("Orvalstrand - test.db"));
+    }
+    Database db(env.database());
+    QCOMPARE(int(db.queryOne("SELECT count(*) FROM sqlite_master WHERE type='index' AND sql IS NOT NULL")->at(0).toInt()),
+             indexes);
   }
 
   void firstShowRunsTheCheckOnce() {

@@ -64,6 +64,72 @@ class TestDatabase : public QObject {
     QCOMPARE(qint64(Value(real).toInt()), expected);
   }
 
+  // A row stepped through reads each stored value as a materialised row reads it.
+  void steppedRowsReadAsMaterialisedRows_data() {
+    QTest::addColumn<QString>("stored");  // an SQL literal
+    QTest::addColumn<qint64>("integer");
+    QTest::addColumn<double>("real");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("integer") << "42" << qint64(42) << 42.0 << "42";
+    QTest::newRow("real") << "2.5" << qint64(2) << 2.5 << "2.5";
+    QTest::newRow("large real") << "1e30" << std::numeric_limits<qint64>::max() << 1e30 << "1e+30";
+    QTest::newRow("null") << "NULL" << qint64(0) << 0.0 << "";
+    QTest::newRow("text with a number") << "' 12.5abc'" << qint64(12) << 12.5 << " 12.5abc";
+    QTest::newRow("text without one") << "'abc'" << qint64(0) << 0.0 << "abc";
+    QTest::newRow("blob") << "x'41420043'" << qint64(0) << 0.0 << QString::fromLatin1("AB\0C", 4);
+  }
+  void steppedRowsReadAsMaterialisedRows() {
+    QFETCH(QString, stored);
+    QFETCH(qint64, integer);
+    QFETCH(double, real);
+    QFETCH(QString, text);
+    test::TestEnvironment env;
+    Database db(env.database());
+    const std::string sql = "SELECT " + stored.toStdString() + " AS v, :p AS p";
+    const Row row = *db.queryOne(sql, {{":p", 7}});
+    int rows = 0;
+    db.forEachRow(sql, {{":p", 7}}, [&](const RowView& r) {
+      ++rows;
+      QCOMPARE(qint64(r.integer(0)), integer);
+      QCOMPARE(r.real(0), real);
+      QCOMPARE(QString::fromStdString(r.text(0)), text);
+      QCOMPARE(r.isNull(0), row.at(0).isNull());
+      QCOMPARE(r.isInteger(0), row.at(0).isInteger());
+      QCOMPARE(r.isReal(0), row.at(0).isReal());
+      QCOMPARE(r.isText(0), stored.startsWith('\''));  // a blob reads as text, but is none
+      QVERIFY(r.value(0).variant() == row.at(0).variant());
+      QCOMPARE(r.integer(1), std::int64_t(7));
+    });
+    QCOMPARE(rows, 1);
+    QCOMPARE(qint64(row.at(0).toInt()), integer);
+    QCOMPARE(row.at(0).toDouble(), real);
+    QCOMPARE(QString::fromStdString(row.at(0).toText()), text);
+  }
+
+  // The rows come in order; a failure names the file; a caller that throws leaves no
+  // statement running on the table.
+  void forEachRowStepsAndFinishes() {
+    test::TestEnvironment env;
+    Database db(env.database());
+    for (const char* name : {"Milling", "Turning", "Welding"})
+      db.exec("INSERT INTO WC (WC_Name) VALUES (:n)", {{":n", std::string(name)}});
+    std::vector<std::string> names;
+    db.forEachRow("SELECT WC_Name FROM WC WHERE WC_ID>=:from ORDER BY WC_Name DESC", {{":from", 2}},
+                  [&](const RowView& r) { names.push_back(r.text(0)); });
+    QCOMPARE(names, (std::vector<std::string>{"Welding", "Turning"}));
+    try {
+      db.forEachRow("SELECT nothing FROM WC", {}, [](const RowView&) {});
+      QFAIL("no DbError");
+    } catch (const DbError& e) {
+      QVERIFY2(std::string(e.what()).find(env.database()) != std::string::npos, e.what());
+    }
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, db.forEachRow("SELECT WC_ID FROM WC", {}, [](const RowView&) {
+      throw std::runtime_error("stop");
+    }));
+    db.exec("DROP TABLE WC");  // refused while a statement still reads the table
+    QVERIFY(!db.tableExists("WC"));
+  }
+
   void boundTextIsStoredVerbatim() {
     test::TestEnvironment env;
     Database db(env.database());

@@ -1,9 +1,14 @@
-// Trace lines: a failing standard output or sink never breaks the caller.
+// Trace lines: blocks of whole lines on standard output, each line at once to a terminal,
+// the rest at exit; a failing standard output or sink never breaks the caller.
 
 #include <QtTest>
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -11,6 +16,18 @@
 #include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
+
+namespace {
+
+// Everything a descriptor gives until its writers are gone.
+std::string readAll(int fd) {
+  std::string text;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(fd, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
+  return text;
+}
+
+}  // namespace
 
 class TestDebugTrace : public QObject {
   Q_OBJECT
@@ -20,7 +37,9 @@ class TestDebugTrace : public QObject {
     std::vector<std::string> lines;
     setTraceSink([&](std::string_view l) { lines.emplace_back(l); });
     DebugTrace("RPN formula: 1 2 +");
-    QCOMPARE(lines, std::vector<std::string>{"RPN formula: 1 2 +"});
+    TraceLine() << "Original formula: " << "1+2";
+    TraceLine();
+    QCOMPARE(lines, (std::vector<std::string>{"RPN formula: 1 2 +", "Original formula: 1+2", ""}));
   }
 
   void throwingSinkIsIgnored() {
@@ -31,29 +50,107 @@ class TestDebugTrace : public QObject {
       throw std::runtime_error("sink broken");
     });
     QVERIFY_THROWS_NO_EXCEPTION(DebugTrace("x"));
-    QCOMPARE(calls, 1);  // the sink was reached: its failure, not its absence, was ignored
+    QVERIFY_THROWS_NO_EXCEPTION(TraceLine() << "y");
+    QCOMPARE(calls, 2);  // the sink was reached: its failure, not its absence, was ignored
   }
 
-  // A line that cannot be written is dropped whole: the next line reaches a working
-  // output alone, with nothing of the dropped ones held back for it.
+  // Lines wait in a block until it is full or put out; a full block holds whole lines
+  // only, and nothing is lost or reordered.
+  void standardOutputGetsBlocksOfWholeLines() {
+    test::TestEnvironment env(false);
+    test::CapturedOutput out;
+    DebugTrace("******** NEW CALC *******");
+    TraceLine() << "Original formula: " << "1+1";
+    QCOMPARE(::write(STDOUT_FILENO, "|", 1), ssize_t(1));  // straight to the pipe, past the trace
+    QVERIFY(out.reached("|"));
+    QCOMPARE(out.written(), std::string("|"));
+    flushTrace();
+    QVERIFY(out.reached("1+1\n"));
+    QCOMPARE(out.written(), std::string("|******** NEW CALC *******\nOriginal formula: 1+1\n"));
+
+    // Far more than a block, without a flush: what has come through ends with a whole line.
+    std::string expected = out.written();
+    for (int i = 0; i < 20000; ++i) {
+      const std::string line = "RPN formula: " + std::to_string(i) + " 1 +";
+      DebugTrace(line);
+      expected += line + "\n";
+    }
+    QCOMPARE(::write(STDOUT_FILENO, "|", 1), ssize_t(1));
+    QVERIFY(out.reached("+\n|"));
+    std::string through = out.written();
+    through.pop_back();
+    QVERIFY(through.size() > 64 * 1024 && through.size() < expected.size());
+    QCOMPARE(through, expected.substr(0, through.size()));
+    QCOMPARE(out.text(), through + "|" + expected.substr(through.size()));
+  }
+
+  // A terminal shows each line as it is traced.
+  void terminalGetsEveryLineAtOnce() {
+    test::TestEnvironment env(false);
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) QSKIP("no pseudo-terminal here");
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    QVERIFY(terminal >= 0);
+    flushTrace();
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(terminal, STDOUT_FILENO);
+    setTraceSink({});  // looks again: a terminal now
+    DebugTrace("Original formula: 2*3");
+    char text[64];
+    pollfd ready{master, POLLIN, 0};
+    const ssize_t n = ::poll(&ready, 1, 2000) == 1 ? ::read(master, text, sizeof text) : 0;
+    ::dup2(saved, STDOUT_FILENO);
+    setTraceSink({});
+    for (int fd : {saved, terminal, master}) ::close(fd);
+    QCOMPARE(QByteArray(text, int(std::max<ssize_t>(n, 0))), QByteArray("Original formula: 2*3\r\n"));
+  }
+
+  // What is still collected when the program ends goes out at its exit.
+  void exitPutsOutTheRest() {
+    int ends[2];
+    QVERIFY(::pipe(ends) == 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(ends[1], STDOUT_FILENO);
+      ::close(ends[0]);
+      ::close(ends[1]);
+      setTraceSink({});
+      DebugTrace("******** NEW CALC *******");
+      DebugTrace("RPN formula: 1 1 +");
+      std::exit(0);
+    }
+    ::close(ends[1]);
+    const std::string text = readAll(ends[0]);
+    ::close(ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(text, std::string("******** NEW CALC *******\nRPN formula: 1 1 +\n"));
+  }
+
+  // A block that cannot be written is dropped whole: the next block reaches a working
+  // output alone, with nothing of the dropped one held back for it.
   void closedStandardOutputIsIgnored() {
     std::signal(SIGPIPE, SIG_IGN);  // as the program does at start-up
     int dead[2], live[2];
     QVERIFY(::pipe(dead) == 0);
     QVERIFY(::pipe(live) == 0);
     ::close(dead[0]);  // nobody reads
+    flushTrace();
     const int saved = ::dup(STDOUT_FILENO);
     ::dup2(dead[1], STDOUT_FILENO);
     DebugTrace("******** NEW CALC *******");
     DebugTrace("Original formula: 1+1");
+    QVERIFY_THROWS_NO_EXCEPTION(flushTrace());
     ::dup2(live[1], STDOUT_FILENO);
     DebugTrace("Result: 2");
+    flushTrace();
     ::dup2(saved, STDOUT_FILENO);
     for (int fd : {saved, dead[1], live[1]}) ::close(fd);
-    char text[64];
-    const ssize_t n = ::read(live[0], text, sizeof text);
+    const std::string text = readAll(live[0]);
     ::close(live[0]);
-    QCOMPARE(QByteArray(text, int(std::max<ssize_t>(n, 0))), QByteArray("Result: 2\n"));
+    QCOMPARE(text, std::string("Result: 2\n"));
   }
 };
 

@@ -40,6 +40,56 @@ QString shown(const TStringArray& tokens) {
   return parts.join(" | ");
 }
 
+// What evaluating a text gives, besides its value: the error flag or the exception's kind,
+// and the trace lines.
+struct Outcome {
+  double value = 0;
+  std::int32_t flag = 0;
+  QString thrown;
+  std::vector<std::string> trace;
+  bool operator==(const Outcome& o) const {
+    return thrown == o.thrown && flag == o.flag && trace == o.trace && sameValue(value, o.value);
+  }
+};
+
+template <class Evaluation>
+Outcome outcomeOf(Evaluation&& evaluation) {
+  Outcome o;
+  TraceCapture capture;
+  try {
+    o.value = evaluation(o.flag);
+  } catch (const FormulaError&) {
+    o.thrown = "FormulaError";
+  } catch (const ConvertError&) {
+    o.thrown = "ConvertError";
+  }
+  o.trace = capture.lines;
+  return o;
+}
+
+// The text of a template with `numbers` in place of its variable tokens, in order.
+std::string filledIn(const TStringArray& tokens, const std::vector<TFormulaTemplate::Number>& numbers) {
+  std::string text;
+  std::size_t next = 0;
+  for (const std::string& t : tokens) {
+    if (t.front() == '[' || t.front() == '{') text.append(numbers.at(next++).Text);
+    else text.append(t);
+  }
+  return text;
+}
+
+// A number filled in, its digits read as the engine reads them (unless `read` is false).
+TFormulaTemplate::Number numberOf(std::string_view text, bool read = true) {
+  return {text, read ? tryParseNumber(TFormulaTemplate::DigitsOf(text)) : std::nullopt};
+}
+
+TStringArray tokensOf(const std::string& formula) {
+  TraceCapture quiet;
+  TFormulaDecode decoder;
+  decoder.Tokenize(formula);
+  return decoder.Tokens;
+}
+
 }  // namespace
 
 class TestFormulaDecoder : public QObject {
@@ -378,6 +428,78 @@ class TestFormulaDecoder : public QObject {
     } catch (const std::runtime_error& e) {
       QCOMPARE(QByteArray(e.what()), message);
     }
+  }
+
+  // A template filled in with numbers evaluates as the filled-in text does, trace and all,
+  // wherever the numbers keep its tokens apart.
+  void templateEvaluatesAsTheText_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<bool>("keeps");
+    QTest::newRow("sum of products") << "[a]*[b]+2" << QStringList{"12.5000000000000000", "neg(2.5)"} << true;
+    QTest::newRow("function of a negative") << "sin([a])^2" << QStringList{"neg(0.5)"} << true;
+    QTest::newRow("power of a negative") << "2^[a]" << QStringList{"neg(3)"} << true;
+    QTest::newRow("neg of a negative") << "neg([a])*{Sum 1}" << QStringList{"neg(1.5)", "4.0000000000000000"} << true;
+    QTest::newRow("a lone variable") << "{Total}" << QStringList{"neg(7)"} << true;
+    QTest::newRow("division by zero") << "[a]/[b]" << QStringList{"1.0000000000000000", "0.0000000000000000"} << true;
+    QTest::newRow("comma numbers") << "[a]-[b]" << QStringList{"12,5000000000000000", "neg(0,25)"} << true;
+    QTest::newRow("no number") << "[a]+1" << QStringList{"abc"} << true;
+    QTest::newRow("a word that is no number") << "abc+[a]" << QStringList{"1.0000000000000000"} << true;
+    QTest::newRow("invalid shape") << "([a]+1" << QStringList{"1.0000000000000000"} << true;
+    QTest::newRow("a digit before") << "2[a]" << QStringList{"1.5"} << false;
+    QTest::newRow("a blank after") << "[a] *[b]" << QStringList{"1", "2"} << false;
+    QTest::newRow("two variables side by side") << "[a][b]" << QStringList{"1", "2"} << false;
+    QTest::newRow("a function name before") << "sin[a]" << QStringList{"1"} << false;
+  }
+  void templateEvaluatesAsTheText() {
+    QFETCH(QString, formula);
+    QFETCH(QStringList, numbers);
+    QFETCH(bool, keeps);
+    test::TestEnvironment env(false);
+    if (QString(QTest::currentDataTag()) == "comma numbers") setDecimalSeparator(',');
+    const TStringArray tokens = tokensOf(formula.toStdString());
+    const TFormulaTemplate filled(tokens);
+    QCOMPARE(filled.KeepsTokens(), keeps);
+    if (!keeps) return;
+    std::vector<std::string> held;
+    for (const QString& n : numbers) held.push_back(n.toStdString());
+    std::vector<TFormulaTemplate::Number> views;
+    for (const std::string& n : held) views.push_back(numberOf(n));
+    const std::string text = filledIn(tokens, views);
+    const Outcome fromText = outcomeOf([&](std::int32_t& flag) { return TFormulaDecode(text).Evaluate(flag); });
+    const Outcome fromTemplate = outcomeOf([&](std::int32_t& flag) { return filled.Evaluate(text, views, flag); });
+    QCOMPARE(fromTemplate.trace, fromText.trace);
+    QCOMPARE(fromTemplate.thrown, fromText.thrown);
+    QCOMPARE(fromTemplate.flag, fromText.flag);
+    QVERIFY(sameValue(fromTemplate.value, fromText.value));
+  }
+
+  // The same over many made-up formulas and numbers.
+  void templateEvaluatesAsTheTextAtRandom() {
+    test::TestEnvironment env(false);
+    const std::vector<std::string> pieces{"[a]", "{Sum 1}", "[b]", "2", "0.5", "(", ")", "+", "-", "*", "/", "^",
+                                          "sin", "neg", "log", " ", "[c]"};
+    const std::vector<std::string> numbers{"12.5000000000000000", "0.0000000000000000", "neg(2.5)", "neg(0.001)",
+                                           "100000000000000000000", "3", "neg(1e-05)", "7.", "1.5x"};
+    QRandomGenerator random(2024);
+    int kept = 0;
+    for (int i = 0; i < 20000; ++i) {
+      std::string formula;
+      for (int n = 1 + random.bounded(9); n > 0; --n) formula += pieces[random.bounded(int(pieces.size()))];
+      const TStringArray tokens = tokensOf(formula);
+      const TFormulaTemplate filled(tokens);
+      if (!filled.KeepsTokens()) continue;
+      ++kept;
+      std::vector<TFormulaTemplate::Number> views;
+      for (const std::string& t : tokens)
+        if (t.front() == '[' || t.front() == '{')
+          views.push_back(numberOf(numbers[random.bounded(int(numbers.size()))], random.bounded(2) == 1));
+      const std::string text = filledIn(tokens, views);
+      const Outcome fromText = outcomeOf([&](std::int32_t& flag) { return TFormulaDecode(text).Evaluate(flag); });
+      const Outcome fromTemplate = outcomeOf([&](std::int32_t& flag) { return filled.Evaluate(text, views, flag); });
+      if (!(fromTemplate == fromText)) QFAIL(("differs for «" + text + "»").c_str());
+    }
+    QVERIFY(kept > 5000);
   }
 
   void deleteTokens_data() {

@@ -3,7 +3,9 @@
 
 #include <QtTest>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
+#include <random>
 
 #include "core/Errors.h"
 #include "core/NumberText.h"
@@ -219,6 +221,13 @@ class TestNumberText : public QObject {
     bothLocales("huge", 1e20, QString("100000000000000000000.0000000000000000"), QString("100000000000000000000"));
     bothLocales("negative", -2.5, QString("-2.5000000000000000"), QString("-2.5"));
     bothLocales("not exact in binary", 0.1, QString("0.1000000000000000"), QString("0.1"));
+    bothLocales("short binary fraction", 1.875, QString("1.8750000000000000"), QString("1.875"));
+    bothLocales("sixteen binary places", 40.0000152587890625, QString("40.0000152587890625"),
+                QString("40.00001525878906"));
+    bothLocales("tie at the last place", 0.00000762939453125, QString("0.0000076293945312"),
+                QString("0.00000762939453125"));
+    bothLocales("a whole part near the short way's end", 4503599627370495.5, QString("4503599627370495.5000000000000000"),
+                QString("4503599627370495.5"));
   }
   void formulaNumbers() {
     QFETCH(char, separator);
@@ -230,6 +239,52 @@ class TestNumberText : public QObject {
     QCOMPARE(orv::formatFixed(value, 16), inLocale(fixed16, separator));
     QCOMPARE(orv::formatPlain(value), inLocale(plain, separator));
     QCOMPARE(orv::parseNumber(orv::formatPlain(value)), value);
+  }
+
+  // A step of the formula engine keeps the value its 15-digit text reads back as; values
+  // whose text is exact come back unchanged, the others rounded.
+  void readBack_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<double>("readBack");
+    bothLocales("short binary fraction", 1.875, 1.875);
+    bothLocales("negative whole", -105.0, -105.0);
+    bothLocales("zero", 0.0, 0.0);
+    bothLocales("fifteen digits exactly", 123456789.015625, 123456789.015625);
+    bothLocales("sixteen digits of a short fraction", 1234567890.015625, 1234567890.01563);
+    bothLocales("sixteen whole digits", 1234567890123456.0, 1234567890123460.0);
+    bothLocales("not exact in binary", 1.0 / 3.0, 0.333333333333333);
+    bothLocales("large", 1e300 / 7.0, 1.42857142857143e299);
+  }
+  void readBack() {
+    QFETCH(char, separator);
+    QFETCH(double, value);
+    QFETCH(double, readBack);
+    test::TestEnvironment scope(false);
+    setDecimalSeparator(separator);
+    QCOMPARE(orv::readBackNumber(value), readBack);
+    QCOMPARE(orv::readBackNumber(value), orv::parseNumber(orv::formatNumber(value)));
+    QVERIFY(std::isnan(orv::readBackNumber(kNaN)));
+    QCOMPARE(orv::readBackNumber(-kInf), -kInf);
+  }
+
+  // The short ways give what the general conversions give, over many kinds of value.
+  void shortWaysAgreeWithTheGeneralOnes() {
+    test::TestEnvironment scope(false);
+    std::mt19937_64 random(20240315);
+    std::uniform_int_distribution<int> scale(-30, 60), bits(0, 20);
+    for (int i = 0; i < 200000; ++i) {
+      // Whole numbers, short binary fractions, and values of every magnitude.
+      const double whole = std::floor(std::ldexp(static_cast<double>(random() >> 11), scale(random) - 53));
+      const double value = (i % 3 == 0)   ? whole
+                           : (i % 3 == 1) ? whole + std::ldexp(static_cast<double>(random() % 4096), -bits(random))
+                                          : std::ldexp(static_cast<double>(random() >> 11), scale(random) - 53);
+      const double v = (i % 2) ? -value : value;
+      char fixed[400];
+      const auto end = std::to_chars(fixed, fixed + sizeof fixed, v, std::chars_format::fixed, 16).ptr;
+      QCOMPARE(orv::formatFixed(v, 16), std::string(fixed, end));
+      QCOMPARE(orv::readBackNumber(v), orv::parseNumber(orv::formatNumber(v)));
+    }
   }
 
   void formulaNumbersOfExtremes() {

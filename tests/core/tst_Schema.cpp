@@ -1,6 +1,9 @@
-// The database file's fourteen tables and their seed rows.
+// The database file's fourteen tables, their seed rows and the indexes the reads use.
 
 #include <QtTest>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 
 #include "core/Database.h"
 #include "core/Errors.h"
@@ -19,6 +22,24 @@ std::vector<std::string> tableNames(Database& db) {
 }
 
 int count(Database& db, const std::string& sql) { return int(db.queryOne(sql)->at(0).toInt()); }
+
+std::vector<std::string> indexNames(const std::string& file) {
+  Database db(file);
+  std::vector<std::string> names;
+  for (const auto& row : db.query("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL ORDER BY name"))
+    names.push_back(row.text("name"));
+  return names;
+}
+
+const std::vector<std::string> kIndexNames{"CalcVariable_CalcVarModel",  "ModelWC_ModelWCModelID",
+                                           "QuoteModelSetup_ModelSModelID", "QuoteSetup_QS_Package",
+                                           "Quote_QuoteSetupID",         "VolumeQuotes_VQ_VolumeID",
+                                           "Volumes_VolumePackage"};
+
+void dropIndexes(const std::string& file) {
+  Database db(file);
+  for (const std::string& name : indexNames(file)) db.exec("DROP INDEX " + name);
+}
 
 }  // namespace
 
@@ -122,6 +143,91 @@ class TestSchema : public QObject {
     QCOMPARE(types[1].integer("VariableTypeID"), std::int64_t(1));
     QCOMPARE(types[1].text("VariableTypeName"), std::string("Manual Entry"));
     QCOMPARE(count(db, "SELECT count(*) FROM WC"), 1);
+  }
+
+  // A new file reads a quote's lines, a model's rows, a package's quotes and scenarios and
+  // a scenario's quotes through an index each.
+  void newFileGetsTheIndexes() {
+    test::TestEnvironment env(false);
+    const std::string file = env.path("new.db");
+    createBaseTables(file);
+    QCOMPARE(indexNames(file), kIndexNames);
+    Database db(file);
+    const auto plan = db.query("EXPLAIN QUERY PLAN SELECT QuoteID FROM Quote WHERE QuoteSetupID=1 ORDER BY QuoteOrder");
+    QVERIFY(!plan.empty());
+    QCOMPARE(plan.front().text("detail"), std::string("SEARCH Quote USING INDEX Quote_QuoteSetupID (QuoteSetupID=?)"));
+  }
+
+  // A file from before the indexes gets them, and nothing else changes; a second run
+  // writes nothing.
+  void missingIndexesAreAdded() {
+    test::TestEnvironment env;
+    dropIndexes(env.database());
+    {
+      Database db(env.database());
+      db.exec("INSERT INTO Quote (QuoteSetupID, QuoteVariableName) VALUES (7, 'Weight')");
+    }
+    QVERIFY(addMissingIndexes(env.database()));
+    QCOMPARE(indexNames(env.database()), kIndexNames);
+    Database db(env.database());
+    QCOMPARE(tableNames(db).size(), size_t(14));
+    QCOMPARE(count(db, "SELECT count(*) FROM Quote WHERE QuoteSetupID=7 AND QuoteVariableName='Weight'"), 1);
+    const auto before = std::filesystem::last_write_time(env.database());
+    const int changes = count(db, "SELECT total_changes()");
+    QVERIFY(addMissingIndexes(env.database()));
+    QCOMPARE(std::filesystem::last_write_time(env.database()), before);
+    QCOMPARE(count(db, "SELECT total_changes()"), changes);
+  }
+
+  // A file that cannot be written, or is no database, stays as it is, and the check
+  // says so instead of failing; one with a table of its own shape gets the other indexes.
+  void filesThatTakeNoIndex_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<QStringList>("indexes");
+    QTest::newRow("read-only") << "read-only" << false << QStringList();
+    QTest::newRow("no database") << "text" << false << QStringList();
+    QTest::newRow("a Quote table of another shape")
+        << "other Quote" << false
+        << QStringList{"CalcVariable_CalcVarModel", "ModelWC_ModelWCModelID", "QuoteModelSetup_ModelSModelID",
+                       "QuoteSetup_QS_Package", "VolumeQuotes_VQ_VolumeID", "Volumes_VolumePackage"};
+    QTest::newRow("no scenario tables")
+        << "no scenarios" << true
+        << QStringList{"CalcVariable_CalcVarModel", "ModelWC_ModelWCModelID", "QuoteModelSetup_ModelSModelID",
+                       "QuoteSetup_QS_Package", "Quote_QuoteSetupID"};
+  }
+  void filesThatTakeNoIndex() {
+    QFETCH(QString, kind);
+    QFETCH(bool, added);
+    QFETCH(QStringList, indexes);
+    test::TestEnvironment env;
+    const std::string file = env.database();
+    dropIndexes(file);
+    {
+      Database db(file);
+      if (kind == "other Quote") {
+        db.exec("DROP TABLE Quote");
+        db.exec("CREATE TABLE quote (x INTEGER)");
+      }
+      if (kind == "no scenarios") {
+        db.exec("DROP TABLE Volumes");
+        db.exec("DROP TABLE VolumeQuotes");
+      }
+    }
+    if (kind == "text") std::ofstream(file, std::ios::trunc) << "not a database";
+    {
+      std::optional<test::ReadOnlyFile> readOnly;
+      if (kind == "read-only") readOnly.emplace(file);
+      QCOMPARE(addMissingIndexes(file), added);
+      if (kind == "read-only") {
+        Database db(file);  // opens and reads as before
+        QCOMPARE(count(db, "SELECT count(*) FROM VariableType"), 2);
+      }
+    }
+    if (kind == "text") return;
+    QStringList names;
+    for (const std::string& n : indexNames(file)) names << QString::fromStdString(n);
+    QCOMPARE(names, indexes);
   }
 
   void tableNameTestIgnoresCase() {

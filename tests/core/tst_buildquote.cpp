@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -168,11 +169,15 @@ class TestBuildQuote : public QObject {
 
   void twoCenterModelEmissionOrder();
   void refreshKeepsInputsAndResults();
+  void refreshWritesOnlyWhatDiffers_data();
+  void refreshWritesOnlyWhatDiffers();
   void generation_data();
   void generation();
   void failureRollsBack_data();
   void failureRollsBack();
   void calcVariableOfOwnModel();
+  void checkAndRefreshTrace_data();
+  void checkAndRefreshTrace();
   void refreshKeepsLineIdsBeyond32Bits();
   void isLineExists_data();
   void isLineExists();
@@ -354,6 +359,46 @@ const QStringList kTwoCenterLines{"1 Weight @Material", "0 Steel price @Material
 const ModelChange kUnchanged;
 
 }  // namespace
+
+// A refresh writes only the lines that do not read as the model wants them already: a
+// quote whose lines match its model gets no write at all.
+void TestBuildQuote::refreshWritesOnlyWhatDiffers_data() {
+  QTest::addColumn<QString>("disturbance");  // run on the quote's lines (:Q) before the refresh
+  QTest::addColumn<int>("changes");          // rows the refresh changes
+  QTest::newRow("lines as generated") << "" << 0;
+  QTest::newRow("values of every line")
+      << "UPDATE Quote SET QuoteVariableValue=QuoteID+0.5 WHERE QuoteSetupID=:Q" << 3;  // the two totals, the price
+  QTest::newRow("a result renamed")
+      << "UPDATE Quote SET QuoteVariableName='Old' WHERE QuoteSetupID=:Q AND QuoteOrder=3" << 1;
+  QTest::newRow("an input counted into a total")
+      << "UPDATE Quote SET QuoteAdder=1 WHERE QuoteSetupID=:Q AND QuoteOrder=1" << 1;
+  QTest::newRow("a name stored as a blob")
+      << "UPDATE Quote SET QuoteVariableName=CAST(QuoteVariableName AS BLOB) WHERE QuoteSetupID=:Q AND QuoteOrder=2"
+      << 1;
+  QTest::newRow("two lines out of order")
+      << "UPDATE Quote SET QuoteOrder=CASE QuoteOrder WHEN 4 THEN 5 ELSE 4 END "
+         "WHERE QuoteSetupID=:Q AND QuoteOrder IN (4, 5)" << 2;
+}
+
+void TestBuildQuote::refreshWritesOnlyWhatDiffers() {
+  QFETCH(QString, disturbance);
+  QFETCH(int, changes);
+  World w;
+  const std::int64_t m = w.build(twoCenterModel());
+  const std::int64_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  if (!disturbance.isEmpty()) w.b.db().exec(disturbance.toStdString(), {{":Q", q}});
+  const auto modified = std::filesystem::last_write_time(GlobalSettings.DataBaseDir);
+
+  Database db = GlobalSettings.openDatabase();
+  TQuoteCreator creator;
+  creator.Init(m);
+  QVERIFY(creator.SaveQuoteVariables(db, q, m));
+  QCOMPARE(int(db.queryOne("SELECT total_changes()")->at(0).toInt()), changes);
+  QCOMPARE(brief(w, q), kTwoCenterLines);
+  checkOrderRunsFromOne(linesOf(q));
+  if (changes == 0) QCOMPARE(std::filesystem::last_write_time(GlobalSettings.DataBaseDir), modified);
+}
 
 void TestBuildQuote::generation_data() {
   QTest::addColumn<ModelShape>("shape");
@@ -609,6 +654,69 @@ void TestBuildQuote::failureRollsBack() {
 }
 
 // ---- Calculated variables belong to their model
+
+// The trace of a model check and a refresh, as a package's preparation writes it for each
+// quote, through a pipe as under a desktop launcher; the preparation in one call reads
+// the model once, and does and writes what the two calls do.
+void TestBuildQuote::checkAndRefreshTrace_data() {
+  QTest::addColumn<bool>("inOneCall");
+  QTest::newRow("check, then refresh") << false;
+  QTest::newRow("preparation") << true;
+}
+
+void TestBuildQuote::checkAndRefreshTrace() {
+  QFETCH(bool, inOneCall);
+  World w;
+  const std::int64_t m = w.build(twoCenterModel());
+  const std::int64_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  fillValues(q);
+  std::string text;
+  TQuoteCreator c;
+  {
+    orv::test::CapturedOutput out;
+    c.Init(m);
+    Database db = GlobalSettings.openDatabase();
+    if (inOneCall) {
+      QVERIFY(c.prepareQuote(db, q));
+    } else {
+      QVERIFY(c.checkQuoteModel(db));
+      QVERIFY(c.SaveQuoteVariables(db, q, m));
+    }
+    text = out.text();
+  }
+  QCOMPARE(c.ErrorList.size(), std::size_t(3));
+  QCOMPARE(c.VariableList.size(), std::size_t(7));
+  QVERIFY(c.PendingLineIDs.empty());
+  QCOMPARE(brief(w, q), kTwoCenterLines);
+  const auto lines = linesOf(q);  // the two totals and the price lost their values
+  QCOMPARE(int(std::count_if(lines.begin(), lines.end(), [](const Line& l) { return !l.value; })), 3);
+  const QStringList expected{
+      "******** NEW CALC *******",
+      "Original formula: [Weight]*[Steel price]",
+      "RPN formula: [Weight] [Steel price] *",
+      "******** NEW CALC *******",
+      "Original formula: [Hours]*[Rate]+{Material sum}",
+      "RPN formula: [Hours] [Rate] * {Material sum} +",
+      "******** NEW CALC *******",
+      "Original formula: {Machining total}*[Overhead rate]",
+      "RPN formula: {Machining total} [Overhead rate] *",
+      "******** NEW CALC *******",
+      "Original formula: [Weight]*[Steel price]",
+      "RPN formula: [Weight] [Steel price] *",
+      "******** NEW CALC *******",
+      "******** NEW CALC *******",
+      "Original formula: [Hours]*[Rate]+{Material sum}",
+      "RPN formula: [Hours] [Rate] * {Material sum} +",
+      "******** NEW CALC *******",
+      "******** NEW CALC *******",
+      "Original formula: {Machining total}*[Overhead rate]",
+      "RPN formula: {Machining total} [Overhead rate] *",
+      "******** NEW CALC *******",
+      ""  // after the last line break
+  };
+  QCOMPARE(QString::fromStdString(text).split('\n'), expected);
+}
 
 void TestBuildQuote::calcVariableOfOwnModel() {
   World w;

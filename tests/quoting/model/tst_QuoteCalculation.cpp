@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Database.h"
+#include "core/Errors.h"
 #include "core/Globals.h"
 #include "core/NumberText.h"
 #include "core/buildquote.h"
@@ -211,6 +212,83 @@ class TestQuoteCalculation : public QObject {
     CalculatedQuote again = loadAndCalculate(db, world.w.quote);
     again.calculate(db);
     QCOMPARE(column(again.sheet, 1, 5, 23), column(s, 1, 5, 23));
+  }
+
+  // A copy of a calculation calculates on its own lines, whatever becomes of the original.
+  void copyStandsAlone() {
+    WorkedWorld world("2024-03-15");
+    QuoteCalculation original(loadOrThrow(world.b.db(), world.w.quote).Lines);
+    QVERIFY(original.runCalculation());
+    QuoteCalculation copy(original);
+    original.setLines({});
+    QVERIFY(original.runCalculation() == false);
+    QVERIFY(copy.runCalculation());
+    QCOMPARE(copy.GetPrice(), 115.5);
+    QuoteCalculation assigned;
+    assigned = copy;
+    copy.setLines({});
+    QVERIFY(assigned.runCalculation());
+    QCOMPARE(assigned.GetPrice(), 115.5);
+  }
+
+  // A file from before the indexes that may not be written (on read-only media, say)
+  // loads and calculates as any other.
+  void readOnlyFileWithoutIndexes() {
+    WorkedWorld world("2024-03-15");
+    const std::string file = world.env.database();
+    for (const Row& r : world.b.db().query("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"))
+      world.b.db().exec("DROP INDEX " + r.text("name"));
+    test::ReadOnlyFile readOnly(file);
+    Database db(file);
+    const CalculatedQuote c = loadAndCalculate(db, world.w.quote);
+    QCOMPARE(column(c.sheet, 1, 5, kWorkedLines),
+             (QStringList{"10", "2.5", "25", "2", "40", "80", "105", "0.1", "10.5", "1", "40", "40", "10.5", "115.5"}));
+    QCOMPARE(column(c.sheet, 1, 20, 2), (QStringList{"25", "21.65 %"}));
+    QVERIFY_THROWS_EXCEPTION(DbError, db.exec("CREATE INDEX IF NOT EXISTS Probe ON Quote (QuoteOrder)"));
+  }
+
+  // The trace of a calculation as it reaches standard output (a pipe, as under a desktop
+  // launcher): the engine's lines of every formula, in the order of the run.
+  void calculationTrace() {
+    WorkedWorld world("2024-03-15");
+    Database& db = world.b.db();
+    CalculatedQuote c = loadedQuote(db, world.w.quote);
+    std::string text;
+    {
+      CapturedOutput out;
+      c.calc.runCalculation();
+      text = out.text();
+    }
+    const QStringList lines = QString::fromStdString(text).split('\n');
+    const QStringList expected{
+        "******** NEW CALC *******",
+        "Original formula: [Weight]*[Steel price]",
+        "RPN formula: [Weight] [Steel price] *",
+        "******** NEW CALC *******",
+        "******** NEW CALC *******",
+        "Original formula: 10.0000000000000000*2.5000000000000000",
+        "RPN formula: 10.0000000000000000 2.5000000000000000 *",
+        "******** NEW CALC *******",
+        "Original formula: [Hours]*[Rate]",
+        "RPN formula: [Hours] [Rate] *",
+        "******** NEW CALC *******",
+        "******** NEW CALC *******",
+        "Original formula: 2.0000000000000000*40.0000000000000000",
+        "RPN formula: 2.0000000000000000 40.0000000000000000 *",
+        "******** NEW CALC *******",
+        "Original formula: {Machining total}*[Overhead rate]",
+        "RPN formula: {Machining total} [Overhead rate] *",
+        "******** NEW CALC *******",
+        "******** NEW CALC *******",
+        "Original formula: 105.0000000000000000*0.1000000000000000",
+        "RPN formula: 105.0000000000000000 0.1000000000000000 *",
+        "******** NEW CALC *******",
+        "******** NEW CALC *******",
+        "Original formula: 1.0000000000000000*40.0000000000000000",
+        "RPN formula: 1.0000000000000000 40.0000000000000000 *",
+        ""  // after the last line break
+    };
+    QCOMPARE(lines, expected);
   }
 
   // Every decided fault of a result line makes it "!!!" and lets the run go on; the
