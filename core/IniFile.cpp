@@ -172,7 +172,9 @@ void IniFile::writeString(std::string_view section, std::string_view key, std::s
     return;
   }
   if (!lines_.empty() && !trim(lines_.back()).empty()) lines_.emplace_back();
-  lines_.push_back("[" + std::string(section) + "]");
+  std::string header = "[";  // built piece by piece: GCC 12 takes "[" + ... for an overlapping copy
+  header.append(section).append("]");
+  lines_.push_back(std::move(header));
   lines_.push_back(entry);
 }
 
