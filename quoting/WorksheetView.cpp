@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -177,6 +178,51 @@ void WorksheetView::showSheet(const Worksheet& sheet) {
   for (int c = 0; c < sheet.columnCount(); ++c) setColumnWidth(c, Worksheet::pixels(sheet.columnWidth(c), digit));
   if (current.isValid() && current.row() < model_->rowCount() && current.column() < model_->columnCount())
     setCurrentIndex(model_->index(current.row(), current.column()));
+}
+
+void WorksheetView::makeReadOnly() {
+  readOnly_ = true;
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionMode(QAbstractItemView::NoSelection);
+  setTabKeyNavigation(false);
+  setCurrentIndex(QModelIndex());
+}
+
+void WorksheetView::keyPressEvent(QKeyEvent* event) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+  if (readOnly_ && tab && modifiers == Qt::ControlModifier) {
+    // Ctrl+Tab leaves every sheet; a read-only one has no cells for Tab to move between.
+    focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+    event->accept();
+    return;
+  }
+  if (!readOnly_ || (event->modifiers() & ~Qt::KeypadModifier)) {
+    QTableView::keyPressEvent(event);
+    return;
+  }
+  auto scroll = [event](QScrollBar* bar, QAbstractSlider::SliderAction action) {
+    bar->triggerAction(action);
+    event->accept();
+  };
+  switch (event->key()) {
+    case Qt::Key_Up: return scroll(verticalScrollBar(), QAbstractSlider::SliderSingleStepSub);
+    case Qt::Key_Down: return scroll(verticalScrollBar(), QAbstractSlider::SliderSingleStepAdd);
+    case Qt::Key_PageUp: return scroll(verticalScrollBar(), QAbstractSlider::SliderPageStepSub);
+    case Qt::Key_PageDown: return scroll(verticalScrollBar(), QAbstractSlider::SliderPageStepAdd);
+    case Qt::Key_Home: return scroll(verticalScrollBar(), QAbstractSlider::SliderToMinimum);
+    case Qt::Key_End: return scroll(verticalScrollBar(), QAbstractSlider::SliderToMaximum);
+    case Qt::Key_Left: return scroll(horizontalScrollBar(), QAbstractSlider::SliderSingleStepSub);
+    case Qt::Key_Right: return scroll(horizontalScrollBar(), QAbstractSlider::SliderSingleStepAdd);
+    default: event->ignore();  // Tab, Enter, Esc and the rest go on to the window
+  }
+}
+
+void WorksheetView::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+  QTableView::currentChanged(current, previous);
+  // A read-only sheet takes no current cell, neither from the focus coming in nor from a
+  // click.
+  if (readOnly_ && current.isValid()) selectionModel()->clearCurrentIndex();
 }
 
 void WorksheetView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

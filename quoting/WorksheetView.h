@@ -70,6 +70,11 @@ class WorksheetView : public QTableView {
   // again after every rewrite of the sheet.
   void showSheet(const Worksheet& sheet);
 
+  // A sheet that is only read: no cell can be edited or chosen, so none is ever current.
+  // The arrow keys, Page Up, Page Down, Home and End scroll it, and Tab goes on to the
+  // next control.
+  void makeReadOnly();
+
   void setEditRule(EditRule rule) { model_->setEditRule(std::move(rule)); }
   void setEntryHandler(EntryHandler handler) { model_->setEntryHandler(std::move(handler)); }
   void setHintSource(HintSource source) { hintSource_ = std::move(source); }
@@ -95,12 +100,15 @@ class WorksheetView : public QTableView {
 
  protected:
   bool viewportEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   // Every way an editor closes (an entry, Esc, a commit asked by the window) ends it here.
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   WorksheetModel* model_;
   bool pendingEntry_ = false;
+  bool readOnly_ = false;
   HintSource hintSource_;
 };
 

@@ -26,10 +26,8 @@ TViewPnLForm::TViewPnLForm(QWidget* parent)
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setHelpKeyword(this, kHelpKeyword);
   withoutDefaultButtons(this);
-  // Nothing in the view can be edited or chosen: the grid has no edit rule, and a cell the
-  // keys move to shows only the focus, never the selection colour.
-  ui->QuoteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  ui->QuoteGrid->setSelectionMode(QAbstractItemView::NoSelection);
+  // Nothing in the view can be edited or chosen: no cell is ever current, the keys scroll.
+  ui->QuoteGrid->makeReadOnly();
 
   connect(ui->btn_hide, &QPushButton::clicked, this, [this] { btn_hideClick(); });
   connect(ui->btn_showhidden, &QPushButton::clicked, this, [this] { btn_showhiddenClick(); });
@@ -64,9 +62,6 @@ void TViewPnLForm::buildSheet() {
     sheet_.clearCells();
     pnl_.write(sheet_, ScenarioName.toStdString());
     showSheet();
-    // Nothing can be chosen in a read-only sheet: no cell is current, not even when the
-    // grid takes the focus and would make its first cell current.
-    ui->QuoteGrid->setCurrentIndex(QModelIndex());
   });
 }
 

@@ -269,8 +269,8 @@ class TestKeyboard : public WindowTest {
                                                       << "focus=btn_Calculate;ring=btn_Calculate;window=open";
     QTest::newRow("scenario view: Ctrl+Tab to the buttons")
         << "Volume Scenarios" << "Ctrl+Tab" << "focus=btn_hide;ring=btn_hide";
-    QTest::newRow("scenario view: Tab shows no selection")
-        << "Volume Scenarios" << "Tab Tab Tab" << "focus=QuoteGrid;selected:QuoteGrid=";
+    QTest::newRow("scenario view: no cell is chosen, Tab goes on")
+        << "Volume Scenarios" << "Down PgDn Right Tab" << "row:QuoteGrid=-1;focus=btn_hide";
     // The first changed value, still in the cell editor, can be saved.
     QTest::newRow("quote: a value in the editor enables Save & Close")
         << "Edit Quote" << "t=76" << "enabled:btn_Save=yes";
