@@ -29,6 +29,12 @@ QString currentDatabase() { return QString::fromStdString(GlobalSettings.DataBas
 TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TWMain>()) {
   initAppResources();
   ui->setupUi(this);
+  // The white room around the picture is the central widget's own background: a style
+  // sheet would hand every widget of the window to the slower style-sheet style.
+  QPalette white = ui->centralwidget->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  ui->centralwidget->setPalette(white);
+  ui->centralwidget->setAutoFillBackground(true);
   // With its size given the icon is read only when something shows it.
   QIcon icon;
   icon.addFile(QStringLiteral(":/orvalstrand-64.png"), QSize(64, 64));
