@@ -14,6 +14,7 @@
 #include "quoting/QuotingOpeners.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
+#include "ui/LazyIcons.h"
 #include "ui/ModalResult.h"
 #include "ui_MainWindow.h"
 
@@ -35,10 +36,7 @@ TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   white.setColor(QPalette::Window, Qt::white);
   ui->centralwidget->setPalette(white);
   ui->centralwidget->setAutoFillBackground(true);
-  // With its size given the icon is read only when something shows it.
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/orvalstrand-64.png"), QSize(64, 64));
-  setWindowIcon(icon);
+  setWindowIcon(pngIcon(QStringLiteral(":/orvalstrand-64.png")));
   setHelpKeyword(this, kHelpKeyword);
   qApp->installEventFilter(new HelpKeyFilter(this));
   bindMenu();
