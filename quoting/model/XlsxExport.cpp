@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,14 +23,48 @@ namespace {
 // The largest number of decimals a NumberStyle shows ("0.####").
 constexpr int kMaxDecimals = 4;
 
+[[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
+  throw IoError("Could not write the file \"" + fileName + "\": " + reason);
+}
+
+// libxlsxwriter is loaded when the first workbook is written, not linked: linked, it and
+// the libraries it needs (zip, crypto) would be loaded before the first window, and every
+// symbol the program's own libraries look up would be looked for in them first, some
+// milliseconds of every start. The functions this file calls go by their own names:
+// pointers, which loadXlsxWriter() sets (being variables, they hide the library's
+// declarations of the same names from the calls).
+#define ORV_XLSXWRITER_FUNCTIONS(F)                                                                       \
+  F(workbook_new) F(workbook_add_worksheet) F(workbook_add_format) F(workbook_close) F(lxw_workbook_free) \
+  F(lxw_strerror) F(worksheet_write_string) F(worksheet_write_number) F(worksheet_write_blank)             \
+  F(worksheet_merge_range) F(worksheet_set_column) F(worksheet_set_column_opt) F(worksheet_freeze_panes)  \
+  F(format_set_bold) F(format_set_italic) F(format_set_font_size) F(format_set_align) F(format_set_pattern) \
+  F(format_set_bg_color) F(format_set_text_wrap) F(format_set_num_format)
+#define ORV_DECLARE(function) decltype(&::function) function = nullptr;
+ORV_XLSXWRITER_FUNCTIONS(ORV_DECLARE)
+#undef ORV_DECLARE
+
+// Loads the library and finds its functions, once; a failure throws IoError naming the
+// file and is tried again by the next export.
+void loadXlsxWriter(const std::string& fileName) {
+  static const bool loaded = [&fileName] {
+    void* library = ::dlopen(ORV_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) fail(fileName, std::string("the spreadsheet library could not be loaded: ") + ::dlerror());
+    auto find = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+      if (!function) fail(fileName, std::string("the spreadsheet library ") + ORV_XLSXWRITER_SONAME + " lacks " + name);
+    };
+#define ORV_FIND(function) find(function, #function);
+    ORV_XLSXWRITER_FUNCTIONS(ORV_FIND)
+#undef ORV_FIND
+    return true;
+  }();
+  (void)loaded;
+}
+
 struct WorkbookFree {
   void operator()(lxw_workbook* wb) const { lxw_workbook_free(wb); }
 };
 using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
-
-[[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
-  throw IoError("Could not write the file \"" + fileName + "\": " + reason);
-}
 
 // The results of workbook_close that come from a failed system call, whose errno
 // tells why.
@@ -208,6 +243,7 @@ class Writer {
 
 void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
   try {
+    loadXlsxWriter(fileName);
     FileReplacement file(fileName);
     // A rename needs only the folder's permission: a file the user may not write stays.
     if (::access(fileName.c_str(), W_OK) != 0 && errno != ENOENT) throw std::system_error(errno, std::generic_category());
