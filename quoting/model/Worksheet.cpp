@@ -178,4 +178,12 @@ void Worksheet::clearCells() {
   merges_.clear();
 }
 
+Worksheet Worksheet::withoutCells() const {
+  Worksheet sheet;
+  sheet.formats_ = formats_;
+  sheet.widths_ = widths_;
+  sheet.frozenRows_ = frozenRows_;
+  return sheet;
+}
+
 }  // namespace orv

@@ -126,6 +126,8 @@ class Worksheet {
   // Removes every cell and merged range; column widths and frozen rows stay, so a sheet
   // rewritten after a calculation keeps the widths the user or an auto-size gave it.
   void clearCells();
+  // A new sheet as this one would be after clearCells(), without copying its cells.
+  Worksheet withoutCells() const;
 
  private:
   Cell& place(int row, int column);
