@@ -512,31 +512,36 @@ class TestQuoteWorksheet : public WindowTest {
 
   // A spreadsheet program shows the numbers the screen shows, whether the workbook was
   // written under the point locale or under a comma locale of the C library, whose printf
-  // writes "115,5" (which LibreOffice would show as 115).
-  void exportShowsInLibreOffice_data() { perWindow(); }
+  // writes "115,5" (which LibreOffice would show as 115). Both windows, for one start of
+  // LibreOffice.
   void exportShowsInLibreOffice() {
     const Fleet f = seedFleet();
-    const auto w = open(f);
-    QVERIFY(w);
-    const QStringList wrong = differencesInLibreOffice(env().qpath(""), [&](const QString& file) -> const Worksheet& {
-      dialogs().files = {file};
-      button(*w, "btn_Export")->click();
-      return w->sheet();
-    });
+    std::map<QString, std::unique_ptr<QuoteWorksheet>> open;
+    QMap<QString, SheetExport> exports;
+    for (const auto& [window, kind] : windows()) {
+      QuoteWorksheet& w = *(open[window] = kind.make(f));
+      w.show();
+      QVERIFY(QTest::qWaitFor([&] { return w.Loaded(); }));
+      exports[window] = [&](const QString& file) -> const Worksheet& {
+        dialogs().files = {file};
+        button(w, "btn_Export")->click();
+        return w.sheet();
+      };
+    }
+    const QStringList wrong = differencesInLibreOffice(env().qpath(""), exports);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
   }
 
   // A quote's name as another program, or a damaged file, may leave it: the screen and the
   // file show the same text (what cannot be shown or held replaced by U+FFFD), the export
   // says "File Saved", and the workbook opens in openpyxl and in LibreOffice. A text longer
-  // than a cell holds is cut in the file.
-  void hostileNameExports_data() { perWindow(); }
+  // than a cell holds is cut in the file. Both windows, for one start of LibreOffice.
   void hostileNameExports() {
     struct Hostile {
       const char* name;
       QByteArray bytes;
       QString shown;    // the title cell on screen: the name and the date
-      QString written;  // the title cell in the file
+      QString written;  // the title cell in the file, where it differs
     };
     const QString r(QChar(0xFFFD));
     const QString date = "\n2024-03-01";
@@ -550,19 +555,23 @@ class TestQuoteWorksheet : public WindowTest {
     };
     const Fleet f = seedFleet();
     QMap<QString, QString> written;  // by file
-    for (const Hostile& h : names) {
-      sql("UPDATE QuoteSetup SET QS_Name=:N WHERE QS_ID=:Q", {{":N", h.bytes.toStdString()}, {":Q", f.worked.quote}});
-      const auto w = open(f);
-      QVERIFY(w);
-      QCOMPARE(indexOf(*w, 1, 0).data().toString(), h.shown);
-      const QString file = env().qpath(QString("name %1.xlsx").arg(written.size()));
-      dialogs().clear();
-      dialogs().files = {file};
-      button(*w, "btn_Export")->click();
-      const auto messages = dialogs().of("message");
-      QVERIFY2(messages.size() == 1 && messages[0].text == "Your file saved!", h.name);
-      written[file] = h.written.isNull() ? h.shown : h.written;
-      QVERIFY2(xlsxCell(readXlsx(file), "A2")["value"].toString() == written[file], h.name);
+    for (const auto& [window, kind] : windows()) {
+      for (const Hostile& h : names) {
+        const QString row = window + ", " + h.name;
+        sql("UPDATE QuoteSetup SET QS_Name=:N WHERE QS_ID=:Q", {{":N", h.bytes.toStdString()}, {":Q", f.worked.quote}});
+        const std::unique_ptr<QuoteWorksheet> w = kind.make(f);
+        w->show();
+        QVERIFY(QTest::qWaitFor([&] { return w->Loaded(); }));
+        QVERIFY2(indexOf(*w, 1, 0).data().toString() == h.shown, qPrintable(row));
+        const QString file = env().qpath(QString("name %1.xlsx").arg(written.size()));
+        dialogs().clear();
+        dialogs().files = {file};
+        button(*w, "btn_Export")->click();
+        const auto messages = dialogs().of("message");
+        QVERIFY2(messages.size() == 1 && messages[0].text == "Your file saved!", qPrintable(row));
+        written[file] = h.written.isNull() ? h.shown : h.written;
+        QVERIFY2(xlsxCell(readXlsx(file), "A2")["value"].toString() == written[file], qPrintable(row));
+      }
     }
     const QMap<QString, ShownSheet> shown = showInLibreOffice(written.keys());
     for (const QString& file : written.keys()) {

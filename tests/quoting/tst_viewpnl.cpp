@@ -192,11 +192,13 @@ class TestViewPnL : public WindowTest {
     TViewPnLForm w;
     w.Init(seedSpring(), "Spring");
     w.show();
-    const QStringList wrong = differencesInLibreOffice(env().qpath(""), [&](const QString& file) -> const Worksheet& {
-      dialogs().files.push_back(file);
-      QTest::mouseClick(w.findChild<QPushButton*>("btn_Export"), Qt::LeftButton);
-      return w.sheet();
-    });
+    const QStringList wrong =
+        differencesInLibreOffice(env().qpath(""), {{"Spring", [&](const QString& file) -> const Worksheet& {
+                                                      dialogs().files.push_back(file);
+                                                      QTest::mouseClick(w.findChild<QPushButton*>("btn_Export"),
+                                                                        Qt::LeftButton);
+                                                      return w.sheet();
+                                                    }}});
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
   }
 
