@@ -1,5 +1,7 @@
 #include "core/ShownText.h"
 
+#include <string_view>
+
 namespace orv {
 namespace {
 
@@ -50,11 +52,12 @@ bool isNonCharacterForXml(std::string_view sequence) {
 
 }  // namespace
 
-std::string shownText(std::string_view bytes) {
+std::string shownText(std::string text) {
   std::size_t i = 0;
-  while (i < bytes.size() && isPlain(static_cast<unsigned char>(bytes[i]))) ++i;
-  if (i == bytes.size()) return std::string(bytes);  // the usual case: plain text
+  while (i < text.size() && isPlain(static_cast<unsigned char>(text[i]))) ++i;
+  if (i == text.size()) return text;  // the usual case: plain text
 
+  const std::string_view bytes = text;
   std::string out(bytes.substr(0, i));
   out.reserve(bytes.size() + 8);
   while (i < bytes.size()) {

@@ -5,7 +5,6 @@
 // screen and every file written show the same text, and the file opens.
 
 #include <string>
-#include <string_view>
 
 namespace orv {
 
@@ -13,7 +12,7 @@ namespace orv {
 // maximal part of a sequence that could have been begun (as Unicode advises: "C3 28"
 // gives U+FFFD "(", "ED A0 80", an encoded surrogate, three), and with the characters
 // XML 1.0 refuses (the C0 controls but tab, line feed and carriage return; U+FFFE and
-// U+FFFF) replaced as well. A clean text comes back unchanged.
-std::string shownText(std::string_view bytes);
+// U+FFFF) replaced as well. A clean text comes back unchanged, without a copy.
+std::string shownText(std::string bytes);
 
 }  // namespace orv

@@ -69,10 +69,10 @@ FormatId Worksheet::idOf(const CellFormat& format) {
   return static_cast<FormatId>(formats_.size() - 1);
 }
 
-void Worksheet::setText(int row, int column, std::string_view text, const CellFormat& format) {
+void Worksheet::setText(int row, int column, std::string text, const CellFormat& format) {
   const FormatId id = idOf(format);
   Cell& c = place(row, column);
-  c.Value = shownText(text);
+  c.Value = shownText(std::move(text));
   c.Format = id;
 }
 

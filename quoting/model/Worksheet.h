@@ -14,7 +14,6 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -79,7 +78,7 @@ class Worksheet {
   // Writing a cell replaces its value and format; rows and columns grow to hold it. A
   // text is kept as it is shown (shownText: bytes that are not UTF-8 and characters an
   // .xlsx cannot hold become U+FFFD), so the view and the export write the same text.
-  void setText(int row, int column, std::string_view text, const CellFormat& format = {});
+  void setText(int row, int column, std::string text, const CellFormat& format = {});
   void setNumber(int row, int column, double value, const CellFormat& format = {});
   // A cell with a format and no value (a fill, or the alignment of an empty cell).
   void setBlank(int row, int column, const CellFormat& format);
