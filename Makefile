@@ -8,7 +8,7 @@ BUILD  ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-asan bench fuzz install clean
+.PHONY: all build run test test-asan bench fuzz install uninstall package clean
 
 all: build
 
@@ -85,8 +85,27 @@ fuzz:
 	    END { printf "fuzz: %d runs by %d workers, %d failed\n", runs, $(FUZZ_WORKERS), failed }' fuzz-*.log; \
 	  exit $$status; }
 
-install: build
-	cmake --install $(BUILD)
+# Installing builds the program only (not the tests), then copies it and its files under
+# PREFIX, or under DESTDIR/PREFIX when DESTDIR is given. The copy runs with sudo when the
+# prefix is not yours. CMake lists what it copied in $(BUILD)/install_manifest.txt;
+# `make uninstall` removes those files again, and the program's own folders when empty.
+as_root = $(shell d='$(PREFIX)'; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
+  [ -n '$(DESTDIR)' ] || [ -w "$$d" ] || echo sudo)
+install:
+	$(call prepare,$(BUILD),app,$(APP_OPTIONS))
+	MAKEFLAGS=--no-print-directory cmake --build $(BUILD) -j$(JOBS) --target orvalstrand
+	$(as_root) cmake --install $(BUILD)
+
+uninstall:
+	@[ -f $(BUILD)/install_manifest.txt ] || { echo "make uninstall: $(BUILD)/install_manifest.txt is missing: nothing was installed from $(BUILD)/" >&2; exit 1; }
+	$(as_root) cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P packaging/uninstall.cmake
+
+# The Debian package build/orvalstrand_<version>_<arch>.deb, from the same build folder
+# as `make run`; scripts/check-package checks it as CI does.
+package:
+	$(call prepare,$(BUILD),app package,$(APP_OPTIONS))
+	MAKEFLAGS=--no-print-directory cmake --build $(BUILD) -j$(JOBS) --target orvalstrand
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz

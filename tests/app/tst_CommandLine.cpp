@@ -50,7 +50,7 @@ class TestCommandLine : public QObject {
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("out");  // "help": the usage; "": nothing
-    QTest::addColumn<QString>("err");  // the first line, "" for nothing
+    QTest::addColumn<QString>("err");  // our message, "" for none
 
     const QString version = QStringLiteral("Orvalstrand " ORV_PROJECT_VERSION "\n");
     const QStringList none;
@@ -98,10 +98,13 @@ class TestCommandLine : public QObject {
     else if (out != QLatin1String("-"))  // "-": the program's trace, whatever it is
       QCOMPARE(run.out, out);
 
+    // Standard error may also hold Qt's own warnings (a platform without a runtime
+    // folder, say); ours is a line of its own, then the usage.
     if (err.isEmpty()) {
-      QCOMPARE(run.err, QString());
+      QVERIFY2(!run.err.contains(QLatin1String("orvalstrand:")) && !run.err.contains(QLatin1String("Usage:")),
+               qPrintable(run.err));
     } else {
-      QCOMPARE(run.err.section('\n', 0, 0), err);
+      QVERIFY2(run.err.split('\n').contains(err), qPrintable(run.err));
       QVERIFY2(isUsage(run.err), qPrintable(run.err));
     }
   }
