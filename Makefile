@@ -86,25 +86,28 @@ fuzz:
 	  exit $$status; }
 
 # Installing builds the program only (not the tests), then copies it and its files under
-# PREFIX, or under DESTDIR/PREFIX when DESTDIR is given. The copy runs with sudo when the
-# prefix is not yours. CMake lists what it copied in $(BUILD)/install_manifest.txt;
-# `make uninstall` removes those files again, and the program's own folders when empty.
-as_root = $(shell d='$(PREFIX)'; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; \
-  [ -n '$(DESTDIR)' ] || [ -w "$$d" ] || echo sudo)
+# PREFIX, or under DESTDIR/PREFIX when DESTDIR is given; the copy runs with sudo when that
+# folder is not yours. $(BUILD)/installed-files.txt then lists every file put in place,
+# and `make uninstall` removes them again, with the program's own folders when empty.
+# (CMake's install_manifest.txt is renamed to it: packaging rewrites that one.)
+INSTALLED = $(BUILD)/installed-files.txt
+as_root_for = $(shell d='$(1)'; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; [ -w "$$d" ] || echo sudo)
 install:
 	$(call prepare,$(BUILD),app,$(APP_OPTIONS))
 	MAKEFLAGS=--no-print-directory cmake --build $(BUILD) -j$(JOBS) --target orvalstrand
-	$(as_root) cmake --install $(BUILD)
+	$(call as_root_for,$(DESTDIR)$(PREFIX)) sh -c 'cmake --install $(BUILD) && \
+	  sed "s|^|$(DESTDIR)|" $(BUILD)/install_manifest.txt > $(INSTALLED) && rm $(BUILD)/install_manifest.txt'
 
 uninstall:
-	@[ -f $(BUILD)/install_manifest.txt ] || { echo "make uninstall: $(BUILD)/install_manifest.txt is missing: nothing was installed from $(BUILD)/" >&2; exit 1; }
-	$(as_root) cmake -DMANIFEST=$(BUILD)/install_manifest.txt -P packaging/uninstall.cmake
+	@[ -f $(INSTALLED) ] || { echo "make uninstall: no $(INSTALLED): nothing was installed from $(BUILD)/" >&2; exit 1; }
+	$(call as_root_for,$(shell head -n1 $(INSTALLED) 2>/dev/null)) cmake -DINSTALLED=$(INSTALLED) -P packaging/uninstall.cmake
 
 # The Debian package build/orvalstrand_<version>_<arch>.deb, from the same build folder
 # as `make run`; scripts/check-package checks it as CI does.
 package:
 	$(call prepare,$(BUILD),app package,$(APP_OPTIONS))
 	MAKEFLAGS=--no-print-directory cmake --build $(BUILD) -j$(JOBS) --target orvalstrand
+	rm -f $(BUILD)/orvalstrand_*.deb
 	cd $(BUILD) && cpack
 
 clean:

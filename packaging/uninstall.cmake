@@ -1,8 +1,9 @@
-# cmake -DMANIFEST=<build>/install_manifest.txt -P uninstall.cmake
-# Removes every file that the last install put in place, then each folder of the program's
+# cmake -DINSTALLED=<build>/installed-files.txt -P uninstall.cmake
+# Removes every file that the last install put in place (the list names them in full,
+# with any DESTDIR), then each folder of the program's
 # own (one named orvalstrand, or inside one) that is left empty. Folders shared with other
 # programs (bin, the icon theme, applications) stay.
-file(STRINGS "${MANIFEST}" installed)
+file(STRINGS "${INSTALLED}" installed)
 set(folders)
 foreach(file IN LISTS installed)
   if(EXISTS "${file}" OR IS_SYMLINK "${file}")
@@ -24,3 +25,4 @@ foreach(folder IN LISTS folders)
     get_filename_component(folder "${folder}" DIRECTORY)
   endwhile()
 endforeach()
+file(REMOVE "${INSTALLED}")
