@@ -193,9 +193,9 @@ void WorksheetView::makeReadOnly() {
   setCurrentIndex(QModelIndex());
 }
 
-void WorksheetView::copyCells() const {
+std::optional<CellRange> WorksheetView::chosenCells() const {
   const QModelIndexList chosen = selectionModel()->selectedIndexes();
-  if (chosen.isEmpty() && !currentIndex().isValid()) return;
+  if (chosen.isEmpty() && !currentIndex().isValid()) return std::nullopt;
   CellRange range;
   range.FirstRow = range.FirstColumn = std::numeric_limits<int>::max();
   range.LastRow = range.LastColumn = -1;
@@ -205,7 +205,7 @@ void WorksheetView::copyCells() const {
     range.FirstColumn = std::min(range.FirstColumn, i.column());
     range.LastColumn = std::max(range.LastColumn, i.column());
   }
-  QGuiApplication::clipboard()->setText(QString::fromStdString(orv::copyCells(model_->sheet(), range)));
+  return range;
 }
 
 void WorksheetView::chooseTo(const QModelIndex& corner) {
@@ -257,15 +257,16 @@ void WorksheetView::mouseMoveEvent(QMouseEvent* event) {
 
 void WorksheetView::keyPressEvent(QKeyEvent* event) {
   if (event->matches(QKeySequence::Copy)) {
-    copyCells();
+    if (const auto range = chosenCells())
+      QGuiApplication::clipboard()->setText(QString::fromStdString(copyCells(model_->sheet(), *range)));
     event->accept();
     return;
   }
   if (event->matches(QKeySequence::Paste)) {
+    // Into the chosen cells from their top left, as a spreadsheet pastes.
     if (pasteHandler_) {
-      const QModelIndex at = currentIndex();
-      pasteHandler_(at.isValid() ? model_->sheetRow(at.row()) : -1, at.isValid() ? at.column() : -1,
-                    QGuiApplication::clipboard()->text());
+      const auto range = chosenCells();
+      pasteHandler_(range ? range->FirstRow : -1, range ? range->FirstColumn : -1, QGuiApplication::clipboard()->text());
     }
     event->accept();
     return;

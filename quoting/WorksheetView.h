@@ -15,8 +15,8 @@
 //
 // Cells travel to and from spreadsheets through the clipboard: Ctrl+C copies the chosen
 // cells (a block chosen with the mouse or Shift and the arrow keys) as the sheet shows
-// them (quoting/model/CellTransfer), and Ctrl+V hands the clipboard's text with the
-// current cell to the window's paste handler.
+// them (quoting/model/CellTransfer), and Ctrl+V hands the clipboard's text with the top
+// left chosen cell (the current cell, when one is chosen) to the window's paste handler.
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -34,8 +34,8 @@ using EditRule = std::function<bool(int sheetRow, int column)>;
 using EntryHandler = std::function<void(int sheetRow, int column, double value)>;
 // The hint over a cell; none leaves the hint as it was.
 using HintSource = std::function<std::optional<QString>(int sheetRow, int column)>;
-// Ctrl+V: the clipboard's text and the current cell (-1, -1 for none). A handler, run from
-// the event loop: it guards its own body.
+// Ctrl+V: the clipboard's text and the cell it goes to (-1, -1 for none). A handler, run
+// from the event loop: it guards its own body.
 using PasteHandler = std::function<void(int sheetRow, int column, const QString& text)>;
 
 class WorksheetModel : public QAbstractTableModel {
@@ -118,8 +118,9 @@ class WorksheetView : public QTableView {
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
-  // Puts the chosen cells on the clipboard; the current cell when none is chosen.
-  void copyCells() const;
+  // The chosen cells, in sheet rows: the current cell when none is chosen; none without
+  // either.
+  std::optional<CellRange> chosenCells() const;
   // A read-only sheet's choice: the cells from `anchor_` to `corner`, in view rows.
   void chooseTo(const QModelIndex& corner);
   // Shift and an arrow key on a read-only sheet: the corner of the choice moves.

@@ -596,12 +596,13 @@ class TestQuoteWorksheet : public WindowTest {
     QTest::addColumn<QString>("window");
     QTest::addColumn<char>("separator");
     QTest::addColumn<int>("line");  // the value cell of that line is current
+    QTest::addColumn<int>("chosenDown");  // cells chosen below it with Shift+Down
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<QString>("manual");   // afterwards, with points; a package's block 1 unchanged unless given
     QTest::addColumn<QString>("message");  // empty: none
     const QString before = "10 2 0.1 1";
-    auto row = [](char separator, int line, QString clipboard, QString manual, QString message) {
-      return [=](QTestData& d) { d << separator << line << clipboard << manual << message; };
+    auto row = [](char separator, int line, QString clipboard, QString manual, QString message, int chosenDown = 0) {
+      return [=](QTestData& d) { d << separator << line << chosenDown << clipboard << manual << message; };
     };
     const QString notPasted = "Nothing was pasted: ";
     perWindow({{"one value", row('.', kWeight, "7", "7 2 0.1 1", "")},
@@ -620,20 +621,22 @@ class TestQuoteWorksheet : public WindowTest {
                {"more rows than cells",
                 row('.', kOverheadRate, "1\n2\n3", before,
                     notPasted + "the pasted cells reach past the last cell that takes a value (3 rows, 2 cells from here).")},
-               {"a cell that takes none", row('.', kSteelPrice, "7", before, notPasted + "the current cell takes no value.")}});
+               {"a cell that takes none", row('.', kSteelPrice, "7", before, notPasted + "the current cell takes no value.")},
+               {"into chosen cells: from their top left", row('.', kWeight, "7\n3", "7 3 0.1 1", "", 3)}});
     // Rightward the package's next quote takes a column; a quote alone has none.
     QTest::newRow("Edit Quote: two columns")
-        << "Edit Quote" << '.' << int(kWeight) << "7\t8\n3\t4" << before
+        << "Edit Quote" << '.' << int(kWeight) << 0 << "7\t8\n3\t4" << before
         << notPasted + "the pasted cells reach past the last column that takes values (2 columns, 1 from here).";
     QTest::newRow("Edit Package: two columns")
-        << "Edit Package" << '.' << int(kWeight) << "7\t8\n3\t4" << "7 3 0.1 1 | 8 4 0.1 1" << "";
+        << "Edit Package" << '.' << int(kWeight) << 0 << "7\t8\n3\t4" << "7 3 0.1 1 | 8 4 0.1 1" << "";
     QTest::newRow("Edit Package: three columns")
-        << "Edit Package" << '.' << int(kWeight) << "7\t8\t9" << before + " | " + before
+        << "Edit Package" << '.' << int(kWeight) << 0 << "7\t8\t9" << before + " | " + before
         << notPasted + "the pasted cells reach past the last column that takes values (3 columns, 2 from here).";
   }
   void pasteFromASpreadsheet() {
     QFETCH(char, separator);
     QFETCH(int, line);
+    QFETCH(int, chosenDown);
     QFETCH(QString, clipboard);
     QFETCH(QString, manual);
     QFETCH(QString, message);
@@ -648,6 +651,7 @@ class TestQuoteWorksheet : public WindowTest {
 
     QGuiApplication::clipboard()->setText(clipboard);
     grid(*w)->setCurrentIndex(indexOf(*w, QuoteSheet::kFirstLineRow + line, 1));
+    for (int i = 0; i < chosenDown; ++i) QTest::keyClick(grid(*w), Qt::Key_Down, Qt::ShiftModifier);
     QTest::keyClick(grid(*w), Qt::Key_V, Qt::ControlModifier);
 
     QCOMPARE(manualShown(*w), manual);
