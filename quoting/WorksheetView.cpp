@@ -194,16 +194,18 @@ void WorksheetView::makeReadOnly() {
 }
 
 std::optional<CellRange> WorksheetView::chosenCells() const {
-  const QModelIndexList chosen = selectionModel()->selectedIndexes();
-  if (chosen.isEmpty() && !currentIndex().isValid()) return std::nullopt;
-  CellRange range;
-  range.FirstRow = range.FirstColumn = std::numeric_limits<int>::max();
-  range.LastRow = range.LastColumn = -1;
-  for (const QModelIndex& i : chosen.isEmpty() ? QModelIndexList{currentIndex()} : chosen) {
-    range.FirstRow = std::min(range.FirstRow, model_->sheetRow(i.row()));
-    range.LastRow = std::max(range.LastRow, model_->sheetRow(i.row()));
-    range.FirstColumn = std::min(range.FirstColumn, i.column());
-    range.LastColumn = std::max(range.LastColumn, i.column());
+  const QItemSelection chosen = selectionModel()->selection();
+  const QModelIndex current = currentIndex();
+  if (chosen.isEmpty() && !current.isValid()) return std::nullopt;
+  if (chosen.isEmpty()) return CellRange{model_->sheetRow(current.row()), current.column(),
+                                         model_->sheetRow(current.row()), current.column()};
+  // The block around every chosen range (a choice of the view is one block, or all cells).
+  CellRange range{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), -1, -1};
+  for (const QItemSelectionRange& r : chosen) {
+    range.FirstRow = std::min(range.FirstRow, model_->sheetRow(r.top()));
+    range.LastRow = std::max(range.LastRow, model_->sheetRow(r.bottom()));
+    range.FirstColumn = std::min(range.FirstColumn, r.left());
+    range.LastColumn = std::max(range.LastColumn, r.right());
   }
   return range;
 }
