@@ -188,7 +188,7 @@ void QuoteWorksheet::QuoteGridValidateEntry(int row, int column, double value) {
 void QuoteWorksheet::pasteValues(int row, int column, const QString& text) {
   guarded([&] {
     commitEntry();
-    // The cells that take an entry, from the current one downward, in its block and in
+    // The cells that take an entry, from the chosen one downward, in its block and in
     // every block to its right.
     std::vector<std::vector<int>> targets;
     if (QuoteGridSelectEditor(row, column)) {

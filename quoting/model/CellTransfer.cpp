@@ -108,7 +108,7 @@ PastePlan planPaste(std::string_view text, const std::vector<std::vector<int>>& 
   PastePlan plan;
   if (rows.empty()) return plan;
   if (targets.empty() || targets.front().empty()) {
-    plan.Refusal = refused("the current cell takes no value");
+    plan.Refusal = refused("the chosen cell takes no value");
     return plan;
   }
   std::size_t width = 0;

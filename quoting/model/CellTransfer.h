@@ -7,7 +7,7 @@
 // Out: the cells of a range as the sheet shows them, numbers in the locale's format
 // without grouping, so that a spreadsheet in the same locale reads them as numbers;
 // texts ("!!!" among them) as they are.
-// In: a paste goes into the cells that take a value, from the current one downward, and
+// In: a paste goes into the cells that take a value, from the chosen one downward, and
 // rightward into the next columns that take values. Every pasted text is read by the
 // rule of a typed value; one that it refuses, or a paste that reaches past the last cell
 // that takes a value, refuses the whole paste with a message saying why, so that a
@@ -33,7 +33,7 @@ std::vector<std::vector<std::string>> splitCells(std::string_view text);
 // How a pasted text becomes a value: as the cell editor reads a typed text; none refuses.
 using PastedValueRule = std::optional<double> (*)(std::string_view text);
 
-// One value of a paste: pasted column `Column` (0 the current cell's) into the cell
+// One value of a paste: pasted column `Column` (0 the chosen cell's) into the cell
 // `Target` of that column's targets.
 struct PastedValue {
   std::size_t Column = 0;
@@ -47,10 +47,10 @@ struct PastePlan {
   std::string Refusal;              // the message when nothing may be written
 };
 
-// Plans the paste of `text`. `targets` holds, for the current cell's column and each one
-// to its right that takes values, the cells that take a value from the current row
+// Plans the paste of `text`. `targets` holds, for the chosen cell's column and each one
+// to its right that takes values, the cells that take a value from the chosen row
 // downward, top to bottom (what they are is the caller's: sheet rows, grid rows). No
-// targets, or none in the first column: the current cell takes no value. `what` names a
+// targets, or none in the first column: the chosen cell takes no value. `what` names a
 // value in the refusal ("number", "volume").
 PastePlan planPaste(std::string_view text, const std::vector<std::vector<int>>& targets, PastedValueRule rule,
                     std::string_view what);

@@ -621,7 +621,7 @@ class TestQuoteWorksheet : public WindowTest {
                {"more rows than cells",
                 row('.', kOverheadRate, "1\n2\n3", before,
                     notPasted + "the pasted cells reach past the last cell that takes a value (3 rows, 2 cells from here).")},
-               {"a cell that takes none", row('.', kSteelPrice, "7", before, notPasted + "the current cell takes no value.")},
+               {"a cell that takes none", row('.', kSteelPrice, "7", before, notPasted + "the chosen cell takes no value.")},
                {"into chosen cells: from their top left", row('.', kWeight, "7\n3", "7 3 0.1 1", "", 3)}});
     // Rightward the package's next quote takes a column; a quote alone has none.
     QTest::newRow("Edit Quote: two columns")

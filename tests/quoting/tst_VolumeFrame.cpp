@@ -382,7 +382,7 @@ class TestVolumeFrame : public test::WindowTest {
         << notPasted + "the pasted cells reach past the last cell that takes a value (3 rows, 2 cells from here).";
     QTest::newRow("two columns") << '.' << 0 << "A : about A\t5" << before
                                  << notPasted + "the pasted cells reach past the last column that takes values (2 columns, 1 from here).";
-    QTest::newRow("no current row") << '.' << -1 << "5" << before << notPasted + "the current cell takes no value.";
+    QTest::newRow("no current row") << '.' << -1 << "5" << before << notPasted + "the chosen cell takes no value.";
   }
   void pasteVolumes() {
     QFETCH(char, separator);

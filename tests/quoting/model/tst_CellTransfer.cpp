@@ -176,9 +176,9 @@ class TestCellTransfer : public QObject {
                       QString("Nothing was pasted: the pasted cells reach past the last cell that takes a value "
                               "(1 row, 0 cells from here in column 3)."));
     test::bothLocales("the current cell takes none", QString("1"), Targets{{}, {5}}, QStringList{},
-                      QString("Nothing was pasted: the current cell takes no value."));
+                      QString("Nothing was pasted: the chosen cell takes no value."));
     test::bothLocales("no current cell", QString("1"), Targets{}, QStringList{},
-                      QString("Nothing was pasted: the current cell takes no value."));
+                      QString("Nothing was pasted: the chosen cell takes no value."));
     test::bothLocales("a long text cut", QString(50, 'x'), three, QStringList{},
                       QString("Nothing was pasted: \"%1\u2026\" in row 1 is not a valid number.").arg(QString(40, 'x')));
   }
