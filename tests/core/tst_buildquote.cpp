@@ -868,7 +868,7 @@ void TestBuildQuote::preparationMeetsAProgramHoldingTheLock_data() {
   QTest::addColumn<int>("holdMs");  // after its write, before its commit
   QTest::addColumn<bool>("refused");
   QTest::newRow("released within the wait") << 5000 << 200 << false;
-  QTest::newRow("held past the wait") << 100 << 1500 << true;
+  QTest::newRow("held past the wait") << 100 << 2000 << true;
 }
 
 void TestBuildQuote::preparationMeetsAProgramHoldingTheLock() {
