@@ -247,11 +247,15 @@ void BaseDataList::deleteSelected(Database& db) {
   try {
     for (int row : selected) {
       const Row& r = rows_[size_t(row)];
+      // The test and the delete under one lock: another program cannot start using the
+      // row, or move it, between them.
+      Transaction t(db);
       if (isInUse(db, r)) {
         refused = true;
         continue;
       }
       Delete(db, r.integer(utf8(setup_.keyField)));
+      t.commit();
       deleted = true;
     }
   } catch (...) {

@@ -68,7 +68,8 @@ class VolumeScenarios {
   // in one transaction.
   void deleteScenario(std::int64_t volumeId);
 
-  // Appends quotes with the given volume, in the given order.
+  // Appends quotes with the given volume, in the given order; a quote the scenario holds
+  // already (another program added it meanwhile) keeps its place and volume.
   void addQuote(std::int64_t volumeId, std::int64_t quoteId, double volume);
   void addQuotes(std::int64_t volumeId, const std::vector<std::int64_t>& quoteIds, double volume);
   // Takes the quote at `order` out and closes the gap; false, writing nothing, without one.

@@ -155,6 +155,16 @@ class TestVolumeScenarios : public QObject {
     QCOMPARE(f.orders(2), kOtherScenario);
   }
 
+  // Another program adds quote 12 just as this one adds 11, 12 and 13: 12 stays once,
+  // where the other program put it.
+  void addMeetsTheSameAddOfAnotherProgram() {
+    Fixture f;
+    test::SecondProgram second([](Database& db) { VolumeScenarios(db).addQuote(1, 12, 5); });
+    f.s.addQuotes(1, {11, 12, 13}, 7);
+    QVERIFY(second.ran());
+    QCOMPARE(names(f.s.quotesIn(1)), (QStringList{"12|Q12 : d12|5", "11|Q11 : d11|7", "13|Q13 : d13|7"}));
+  }
+
   void listsReadByTheScenariosOwnId() {
     Fixture f;
     // Two scenarios at the same stored position still show their own quotes.
