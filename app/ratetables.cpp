@@ -161,6 +161,8 @@ void TRateForm::RateValueChange(const QString& text) {
       if (tryParseFiniteNumber(text.toStdString())) {
         LastValidValue = text;
         ui->btn_SaveValue->setEnabled(true);
+      } else if (isNumberStart(text)) {
+        LastValidValue = text;  // "-,": the digits follow
       } else if (text != LastValidValue) {
         ui->RateValue->setText(LastValidValue);
       }

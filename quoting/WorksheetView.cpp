@@ -68,7 +68,7 @@ class ValueDelegate : public QStyledItemDelegate {
     auto* line = qobject_cast<QLineEdit*>(watched);
     if (line && event->type() == QEvent::KeyPress &&
         filterNumberKey(*line, *static_cast<QKeyEvent*>(event),
-                        [line](QChar c) { return WorksheetView::valueKeyPasses(c, line->text()); }))
+                        [line](QChar c) { return WorksheetView::valueKeyPasses(c, textKeptByTyping(*line)); }))
       return true;
     return QStyledItemDelegate::eventFilter(watched, event);
   }

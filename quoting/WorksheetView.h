@@ -87,7 +87,8 @@ class WorksheetView : public QTableView {
   // and the handler runs after the click otherwise).
   void commitEntry();
 
-  // The key filter of the value editor: true when `key` may go into `text`.
+  // The key filter of the value editor: true when `key` may go into `text` (the text the
+  // key keeps standing).
   static bool valueKeyPasses(QChar key, const QString& text);
 
   // Whether the value editor holds a text other than its cell's (pendingEntryChanged).
