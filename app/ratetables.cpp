@@ -65,6 +65,7 @@ TRateForm::TRateForm(QWidget* parent)
   connect(ui->RateDate, &QDateEdit::dateChanged, this, &TRateForm::RateDateChange);
   connect(ui->RateValue, &QLineEdit::textChanged, this, &TRateForm::RateValueChange);
   connect(ui->btn_SaveValue, &QPushButton::clicked, this, &TRateForm::btn_SaveValueClick);
+  actOn({ui->btn_SaveValue}, {ui->RateGrid});
   connect(ui->btn_Close, &QPushButton::clicked, this, &TRateForm::btn_CloseClick);
   connect(ui->RateGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { RateGridSelection(current.row()); });

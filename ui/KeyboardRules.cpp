@@ -16,6 +16,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -118,6 +119,50 @@ void ringFocus(QWidget* now) {
   }
   if (!ring()) ring() = new FocusRing(now->parentWidget());
   ring()->follow(now);
+}
+
+// ---- a button that disables itself
+
+constexpr char kActsOnName[] = "orvActsOn";
+
+// The views a button acts on, held by the button.
+class ActsOn : public QObject {
+ public:
+  ActsOn(QAbstractButton* button, std::initializer_list<QAbstractItemView*> views) : QObject(button) {
+    setObjectName(QLatin1String(kActsOnName));
+    views_.assign(views.begin(), views.end());
+  }
+
+  static ActsOn* of(const QWidget* button) {
+    QObject* acts = button->findChild<QObject*>(QLatin1String(kActsOnName), Qt::FindDirectChildrenOnly);
+    return static_cast<ActsOn*>(acts);
+  }
+
+  // The view to take the focus: the first that shows a row, else the first that can take
+  // it at all.
+  QAbstractItemView* target() const {
+    QAbstractItemView* first = nullptr;
+    for (QAbstractItemView* view : views_) {
+      if (!view || !view->isVisible() || !view->isEnabled() || view->focusPolicy() == Qt::NoFocus) continue;
+      if (!first) first = view;
+      if (view->model() && view->model()->rowCount(view->rootIndex()) > 0) return view;
+    }
+    return first;
+  }
+
+ private:
+  std::vector<QPointer<QAbstractItemView>> views_;
+};
+
+// The focus has left `old`. Where `old` is a button that disabled itself, the view it
+// acts on takes the focus; true when it did.
+bool handFocusToItsView(QWidget* old) {
+  if (!old || old->isEnabled()) return false;
+  const ActsOn* acts = ActsOn::of(old);
+  QAbstractItemView* view = acts ? acts->target() : nullptr;
+  if (!view || view->hasFocus()) return false;
+  view->setFocus(Qt::OtherFocusReason);
+  return view->hasFocus();
 }
 
 // ---- moving the focus
@@ -300,7 +345,10 @@ void installKeyboardRules() {
   if (installed || !qApp) return;
   installed = true;
   qApp->installEventFilter(new KeyRules(qApp));
-  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { ringFocus(now); });
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
+    // A view that takes the focus from a disabled button rings itself (the change nests).
+    if (!handFocusToItsView(old)) ringFocus(now);
+  });
   ringFocus(QApplication::focusWidget());
 }
 
@@ -313,6 +361,13 @@ void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)
     if (index.isValid()) choose(index);
   });
   onEnterOnRow(view, std::move(choose));
+}
+
+void actOn(std::initializer_list<QAbstractButton*> buttons, std::initializer_list<QAbstractItemView*> views) {
+  for (QAbstractButton* button : buttons) {
+    delete ActsOn::of(button);
+    new ActsOn(button, views);
+  }
 }
 
 void orderTabs(std::initializer_list<QWidget*> controls) {

@@ -179,6 +179,35 @@ class TestKeyboardRules : public QObject {
     QCOMPARE(QApplication::focusWidget(), focus == "plain" ? static_cast<QWidget*>(f.plain) : f.grid);
   }
 
+  // A focused button that disables itself on its click: the focus goes to the first list
+  // it acts on that shows a row, else to the first list; never on to the next button.
+  void aButtonThatDisablesItselfHandsTheFocusToItsList_data() {
+    QTest::addColumn<int>("gridRows");
+    QTest::addColumn<int>("listRows");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("the first list shows rows") << 3 << 2 << "grid";
+    QTest::newRow("the first list is empty") << 0 << 2 << "list";
+    QTest::newRow("neither shows a row") << 0 << 0 << "grid";
+  }
+  void aButtonThatDisablesItselfHandsTheFocusToItsList() {
+    QFETCH(int, gridRows);
+    QFETCH(int, listRows);
+    QFETCH(QString, focus);
+    Form f;
+    auto* list = new QTableView;
+    QStandardItemModel listModel(listRows, 1);
+    list->setModel(&listModel);
+    f.dialog.layout()->addWidget(list);
+    QVERIFY(f.ready());
+    f.model.setRowCount(gridRows);
+    actOn({f.plain}, {f.grid, list});
+    QObject::connect(f.plain, &QPushButton::clicked, f.plain, [&f] { f.plain->setEnabled(false); });
+    f.plain->setFocus();
+    press(Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), focus == "grid" ? f.grid : list);
+    QCOMPARE(focusRingTarget(), QApplication::focusWidget());
+  }
+
   void enterOnARowDoesWhatADoubleClickDoes() {
     Form f;
     QVERIFY(f.ready());
