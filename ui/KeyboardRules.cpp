@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -125,12 +126,16 @@ void ringFocus(QWidget* now) {
 
 constexpr char kActsOnName[] = "orvActsOn";
 
-// The views a button acts on, held by the button.
+// The views a button acts on, held by the button. It follows whether the button is its
+// window's focus widget: the window keeps it so while another window (a question) is
+// active, and the button's own disabling moves it on, in an inactive window silently.
 class ActsOn : public QObject {
  public:
-  ActsOn(QAbstractButton* button, std::initializer_list<QAbstractItemView*> views) : QObject(button) {
+  ActsOn(QAbstractButton* button, std::initializer_list<QAbstractItemView*> views)
+      : QObject(button), button_(button), views_(views.begin(), views.end()) {
     setObjectName(QLatin1String(kActsOnName));
-    views_.assign(views.begin(), views.end());
+    holdsFocus_ = button->window()->focusWidget() == button;
+    button->installEventFilter(this);
   }
 
   static ActsOn* of(const QWidget* button) {
@@ -138,6 +143,33 @@ class ActsOn : public QObject {
     return static_cast<ActsOn*>(acts);
   }
 
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        holdsFocus_ = true;
+        break;
+      case QEvent::FocusOut: {
+        // The window keeps its focus widget while another window is active; the button's
+        // own disabling takes it (EnabledChange follows).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && button_->isEnabled())
+          holdsFocus_ = false;
+        break;
+      }
+      case QEvent::EnabledChange:
+        if (!button_->isEnabled() && holdsFocus_) {
+          holdsFocus_ = false;
+          if (QAbstractItemView* view = target()) view->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
   // The view to take the focus: the first that shows a row, else the first that can take
   // it at all.
   QAbstractItemView* target() const {
@@ -150,20 +182,10 @@ class ActsOn : public QObject {
     return first;
   }
 
- private:
+  QAbstractButton* button_;
   std::vector<QPointer<QAbstractItemView>> views_;
+  bool holdsFocus_ = false;
 };
-
-// The focus has left `old`. Where `old` is a button that disabled itself, the view it
-// acts on takes the focus; true when it did.
-bool handFocusToItsView(QWidget* old) {
-  if (!old || old->isEnabled()) return false;
-  const ActsOn* acts = ActsOn::of(old);
-  QAbstractItemView* view = acts ? acts->target() : nullptr;
-  if (!view || view->hasFocus()) return false;
-  view->setFocus(Qt::OtherFocusReason);
-  return view->hasFocus();
-}
 
 // ---- moving the focus
 
@@ -345,10 +367,7 @@ void installKeyboardRules() {
   if (installed || !qApp) return;
   installed = true;
   qApp->installEventFilter(new KeyRules(qApp));
-  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget* old, QWidget* now) {
-    // A view that takes the focus from a disabled button rings itself (the change nests).
-    if (!handFocusToItsView(old)) ringFocus(now);
-  });
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) { ringFocus(now); });
   ringFocus(QApplication::focusWidget());
 }
 
