@@ -184,14 +184,17 @@ class TestKeyboardRules : public QObject {
   void aButtonThatDisablesItselfHandsTheFocusToItsList_data() {
     QTest::addColumn<int>("gridRows");
     QTest::addColumn<int>("listRows");
+    QTest::addColumn<bool>("question");  // the click asks a question before the button goes
     QTest::addColumn<QString>("focus");
-    QTest::newRow("the first list shows rows") << 3 << 2 << "grid";
-    QTest::newRow("the first list is empty") << 0 << 2 << "list";
-    QTest::newRow("neither shows a row") << 0 << 0 << "grid";
+    QTest::newRow("the first list shows rows") << 3 << 2 << false << "grid";
+    QTest::newRow("the first list is empty") << 0 << 2 << false << "list";
+    QTest::newRow("neither shows a row") << 0 << 0 << false << "grid";
+    QTest::newRow("after a question") << 3 << 2 << true << "grid";
   }
   void aButtonThatDisablesItselfHandsTheFocusToItsList() {
     QFETCH(int, gridRows);
     QFETCH(int, listRows);
+    QFETCH(bool, question);
     QFETCH(QString, focus);
     Form f;
     auto* list = new QTableView;
@@ -201,9 +204,21 @@ class TestKeyboardRules : public QObject {
     QVERIFY(f.ready());
     f.model.setRowCount(gridRows);
     actOn({f.plain}, {f.grid, list});
-    QObject::connect(f.plain, &QPushButton::clicked, f.plain, [&f] { f.plain->setEnabled(false); });
+    QObject::connect(f.plain, &QPushButton::clicked, f.plain, [&f, question] {
+      // A question leaves the window inactive while the click goes on.
+      QDialog asked;
+      if (question) {
+        asked.show();
+        asked.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&asked));
+        asked.hide();
+      }
+      f.plain->setEnabled(false);
+    });
     f.plain->setFocus();
     press(Qt::Key_Return);
+    f.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
     QCOMPARE(QApplication::focusWidget(), focus == "grid" ? f.grid : list);
     QCOMPARE(focusRingTarget(), QApplication::focusWidget());
   }
