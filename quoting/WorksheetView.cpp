@@ -189,14 +189,6 @@ void WorksheetView::makeReadOnly() {
 }
 
 void WorksheetView::keyPressEvent(QKeyEvent* event) {
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-  if (readOnly_ && tab && modifiers == Qt::ControlModifier) {
-    // Ctrl+Tab leaves every sheet; a read-only one has no cells for Tab to move between.
-    focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
-    event->accept();
-    return;
-  }
   if (!readOnly_ || (event->modifiers() & ~Qt::KeypadModifier)) {
     QTableView::keyPressEvent(event);
     return;

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
@@ -214,12 +215,19 @@ void moveFocusFrom(QWidget* from, bool forward) {
   }
 }
 
-// The grid that `w` is, or whose cell editor `w` is, when that grid moves between its
-// cells with Tab.
-QAbstractItemView* tabbingGrid(QWidget* w) {
+// The list or grid that `w` is, or whose cell editor `w` is.
+QAbstractItemView* itemViewOf(QWidget* w) {
   for (; w && !w->isWindow(); w = w->parentWidget())
-    if (auto* view = qobject_cast<QAbstractItemView*>(w)) return view->tabKeyNavigation() ? view : nullptr;
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) return view;
   return nullptr;
+}
+
+// Whether `w` stands on a page of a tab widget with more than one page, which turns the
+// page on Ctrl+Tab.
+bool onTurningPage(const QWidget* w) {
+  for (; w && !w->isWindow(); w = w->parentWidget())
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) return tabs->count() > 1;
+  return false;
 }
 
 // Whether Tab (forward) or Shift+Tab from the current cell would go round to the other
@@ -313,9 +321,12 @@ class KeyRules : public QObject {
     return true;
   }
 
-  // Ctrl+Tab and Ctrl+Shift+Tab leave a control that takes Tab for itself.
+  // Ctrl+Tab and Ctrl+Shift+Tab leave every list and grid (a cell editor with it) and a
+  // memo that takes Tab for itself; on a page of a tab widget a list leaves them to the
+  // tab widget, which turns the page, as from every other control there.
   static bool leaveTabTaker(QWidget* widget, bool forward) {
-    QWidget* from = tabbingGrid(widget);
+    QWidget* from = itemViewOf(widget);
+    if (from && onTurningPage(from)) return false;
     if (!from) {
       auto* plain = qobject_cast<QPlainTextEdit*>(widget);
       auto* rich = qobject_cast<QTextEdit*>(widget);

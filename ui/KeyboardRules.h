@@ -4,8 +4,10 @@
 // - Tab and Shift+Tab go through the controls in reading order (the forms' tab stops).
 //   Home and End go to the first and last row of a list or grid of whole rows (a sheet of
 //   cells keeps them for its row's first and last cell).
-//   A grid that moves between its cells with Tab is left with Ctrl+Tab and
-//   Ctrl+Shift+Tab, and also by Tab after its last cell and Shift+Tab before its first.
+//   Every list and grid is left with Ctrl+Tab and Ctrl+Shift+Tab (on a page of a tab
+//   widget they turn the page, as from every control there). A grid that moves between
+//   its cells with Tab is left also by Tab after its last cell and Shift+Tab before its
+//   first.
 // - The focused control shows its focus: a ring in the highlight colour lies over the
 //   edge of a focused button, list, grid, tree, drop-down, tab bar or memo. Edits and
 //   date edits show their focus themselves.

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -235,6 +236,32 @@ class TestViewPnL : public WindowTest {
     QVERIFY(view->hasFocus());
     QCOMPARE(view->currentIndex(), QModelIndex());
     QVERIFY(!view->selectionModel()->hasSelection());
+  }
+
+  // The keys scroll the sheet, which has no current cell to move: Home and End to its top
+  // and bottom.
+  void theKeysScrollTheSheet_data() {
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("at");  // where the sheet stands: "top", "bottom" or "between"
+    QTest::newRow("End") << QList<int>{Qt::Key_End} << "bottom";
+    QTest::newRow("End, then Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << "top";
+    QTest::newRow("Page Down") << QList<int>{Qt::Key_PageDown} << "between";
+  }
+  void theKeysScrollTheSheet() {
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, at);
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    WorksheetView* view = grid(w);
+    view->setMaximumHeight(120);  // a sheet longer than two pages of the view
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(view->hasFocus());
+    const QScrollBar* bar = view->verticalScrollBar();
+    QVERIFY(bar->maximum() > 2 * bar->pageStep());
+    for (int key : keys) QTest::keyClick(view, Qt::Key(key));
+    const QString seen = bar->value() == 0 ? "top" : bar->value() == bar->maximum() ? "bottom" : "between";
+    QCOMPARE(seen, at);
   }
 
   void closeAsksNothing() {
