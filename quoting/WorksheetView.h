@@ -71,8 +71,9 @@ class WorksheetView : public QTableView {
   void showSheet(const Worksheet& sheet);
 
   // A sheet that is only read: no cell can be edited or chosen, so none is ever current.
-  // The arrow keys, Page Up, Page Down, Home and End scroll it, and Tab goes on to the
-  // next control.
+  // The keys scroll it: the arrow keys, Page Up and Page Down; Home and End to the ends of
+  // its rows, Ctrl+Home and Ctrl+End to its first and last cell, as in every sheet. Tab
+  // goes on to the next control.
   void makeReadOnly();
 
   void setEditRule(EditRule rule) { model_->setEditRule(std::move(rule)); }

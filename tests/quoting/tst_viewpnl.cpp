@@ -238,30 +238,40 @@ class TestViewPnL : public WindowTest {
     QVERIFY(!view->selectionModel()->hasSelection());
   }
 
-  // The keys scroll the sheet, which has no current cell to move: Home and End to its top
-  // and bottom.
+  // The keys scroll the sheet, which has no current cell to move: Home and End to the
+  // ends of its rows, with Ctrl to its first and last cell, as in every sheet.
   void theKeysScrollTheSheet_data() {
-    QTest::addColumn<QList<int>>("keys");
-    QTest::addColumn<QString>("at");  // where the sheet stands: "top", "bottom" or "between"
-    QTest::newRow("End") << QList<int>{Qt::Key_End} << "bottom";
-    QTest::newRow("End, then Home") << QList<int>{Qt::Key_End, Qt::Key_Home} << "top";
-    QTest::newRow("Page Down") << QList<int>{Qt::Key_PageDown} << "between";
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("at");  // where the sheet stands: across, then down
+    QTest::newRow("End") << QStringList{"End"} << "right top";
+    QTest::newRow("End, then Home") << QStringList{"End", "Home"} << "left top";
+    QTest::newRow("Ctrl+End") << QStringList{"Ctrl+End"} << "right bottom";
+    QTest::newRow("Ctrl+End, then Ctrl+Home") << QStringList{"Ctrl+End", "Ctrl+Home"} << "left top";
+    QTest::newRow("Page Down") << QStringList{"PgDn"} << "left between";
   }
   void theKeysScrollTheSheet() {
-    QFETCH(QList<int>, keys);
+    QFETCH(QStringList, keys);
     QFETCH(QString, at);
     TViewPnLForm w;
     w.Init(seedSpring(), "Spring");
     WorksheetView* view = grid(w);
-    view->setMaximumHeight(120);  // a sheet longer than two pages of the view
+    view->setMaximumSize(300, 120);  // a sheet more than two pages long and wide
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QVERIFY(view->hasFocus());
-    const QScrollBar* bar = view->verticalScrollBar();
-    QVERIFY(bar->maximum() > 2 * bar->pageStep());
-    for (int key : keys) QTest::keyClick(view, Qt::Key(key));
-    const QString seen = bar->value() == 0 ? "top" : bar->value() == bar->maximum() ? "bottom" : "between";
-    QCOMPARE(seen, at);
+    const QScrollBar* across = view->horizontalScrollBar();
+    const QScrollBar* down = view->verticalScrollBar();
+    QVERIFY(across->maximum() > 2 * across->pageStep() && down->maximum() > 2 * down->pageStep());
+    for (const QString& key : keys) {
+      const Qt::KeyboardModifiers ctrl = key.startsWith("Ctrl+") ? Qt::ControlModifier : Qt::NoModifier;
+      const QString name = key.mid(ctrl ? 5 : 0);
+      QTest::keyClick(view, name == "Home" ? Qt::Key_Home : name == "End" ? Qt::Key_End : Qt::Key_PageDown, ctrl);
+    }
+    auto where = [](const QScrollBar* bar, const char* start, const char* end) {
+      return QString(bar->value() == 0 ? start : bar->value() == bar->maximum() ? end : "between");
+    };
+    QCOMPARE(where(across, "left", "right") + " " + where(down, "top", "bottom"), at);
+    QCOMPARE(view->currentIndex(), QModelIndex());
   }
 
   void closeAsksNothing() {
