@@ -2,6 +2,8 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
+#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -204,6 +206,33 @@ class Writer {
   std::vector<lxw_format*> formats_;  // by format id and decimals + 1
 };
 
+// libxlsxwriter writes numbers with printf, which follows the C library's numeric locale
+// (Qt sets it from the environment): this thread writes under the "C" locale meanwhile,
+// so that a number in the file has a point in every locale.
+class CNumbers {
+ public:
+  CNumbers() {
+    const locale_t global = duplocale(LC_GLOBAL_LOCALE);
+    c_ = global == locale_t(0) ? locale_t(0) : newlocale(LC_NUMERIC_MASK, "C", global);
+    if (c_ == locale_t(0)) {
+      const int error = errno;
+      if (global != locale_t(0)) freelocale(global);
+      throw std::system_error(error, std::generic_category());
+    }
+    previous_ = uselocale(c_);
+  }
+  ~CNumbers() {
+    uselocale(previous_);
+    freelocale(c_);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  locale_t c_ = locale_t(0);
+  locale_t previous_ = locale_t(0);
+};
+
 }  // namespace
 
 void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
@@ -211,7 +240,10 @@ void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
     FileReplacement file(fileName);
     // A rename needs only the folder's permission: a file the user may not write stays.
     if (::access(fileName.c_str(), W_OK) != 0 && errno != ENOENT) throw std::system_error(errno, std::generic_category());
-    Writer(sheet, file.path(), fileName).run();
+    {
+      const CNumbers numbers;
+      Writer(sheet, file.path(), fileName).run();
+    }
     file.commit();
   } catch (const std::system_error& e) {
     fail(fileName, writeFailureReason(e.code(), fileName));
