@@ -322,11 +322,13 @@ class KeyRules : public QObject {
   }
 
   // Ctrl+Tab and Ctrl+Shift+Tab leave every list and grid (a cell editor with it) and a
-  // memo that takes Tab for itself; on a page of a tab widget a list leaves them to the
-  // tab widget, which turns the page, as from every other control there.
+  // memo that takes Tab for itself. On a page of a tab widget a list that leaves Tab to
+  // the window leaves them to the tab widget, which turns the page, as from every other
+  // control there.
   static bool leaveTabTaker(QWidget* widget, bool forward) {
-    QWidget* from = itemViewOf(widget);
-    if (from && onTurningPage(from)) return false;
+    QAbstractItemView* view = itemViewOf(widget);
+    if (view && !view->tabKeyNavigation() && onTurningPage(view)) return false;
+    QWidget* from = view;
     if (!from) {
       auto* plain = qobject_cast<QPlainTextEdit*>(widget);
       auto* rich = qobject_cast<QTextEdit*>(widget);

@@ -4,9 +4,11 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -117,6 +119,37 @@ class TestKeyboardRules : public QObject {
     if (now == f.grid)
       seen = QString("grid %1,%2").arg(f.grid->currentIndex().row()).arg(f.grid->currentIndex().column());
     QCOMPARE(seen, focus);
+  }
+
+  // Ctrl+Tab leaves a list as it leaves a grid; on a page of a tab widget with more pages
+  // it turns the page, as from every other control there.
+  void ctrlTabLeavesAListOrTurnsItsPage_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a list: left") << 0 << "button";
+    QTest::newRow("on the only page: left") << 1 << "button";
+    QTest::newRow("on one of two pages: the page turns") << 2 << "page 1";
+  }
+  void ctrlTabLeavesAListOrTurnsItsPage() {
+    QFETCH(int, pages);
+    QFETCH(QString, after);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget;
+    list->addItems({"a", "b"});
+    auto* tabs = new QTabWidget;
+    if (pages == 0) layout->addWidget(list);
+    else layout->addWidget(tabs);
+    for (int p = 0; p < pages; ++p) tabs->addTab(p == 0 ? list : new QListWidget, QString::number(p));
+    auto* button = new QPushButton(QStringLiteral("OK"));
+    layout->addWidget(button);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    list->setFocus();
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    const QString seen = QApplication::focusWidget() == button ? "button" : QString("page %1").arg(tabs->currentIndex());
+    QCOMPARE(seen, after);
   }
 
   void ctrlTabFromTheCellEditorKeepsTheEntry() {
