@@ -137,9 +137,8 @@ class TestKeyboardRules : public QObject {
     auto* layout = new QVBoxLayout(&dialog);
     auto* list = new QListWidget;
     list->addItems({"a", "b"});
-    auto* tabs = new QTabWidget;
-    if (pages == 0) layout->addWidget(list);
-    else layout->addWidget(tabs);
+    QTabWidget* tabs = pages > 0 ? new QTabWidget : nullptr;
+    layout->addWidget(tabs ? static_cast<QWidget*>(tabs) : list);
     for (int p = 0; p < pages; ++p) tabs->addTab(p == 0 ? list : new QListWidget, QString::number(p));
     auto* button = new QPushButton(QStringLiteral("OK"));
     layout->addWidget(button);
@@ -148,7 +147,8 @@ class TestKeyboardRules : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     list->setFocus();
     press(Qt::Key_Tab, Qt::ControlModifier);
-    const QString seen = QApplication::focusWidget() == button ? "button" : QString("page %1").arg(tabs->currentIndex());
+    const QString seen =
+        QApplication::focusWidget() == button ? "button" : QString("page %1").arg(tabs ? tabs->currentIndex() : -1);
     QCOMPARE(seen, after);
   }
 
