@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -21,6 +22,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/GridHints.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/ModalResult.h"
 #include "ui/NumberKeys.h"
 #include "ui_VolumeFrame.h"
@@ -124,6 +126,11 @@ TFrmVolume::TFrmVolume(QWidget* parent)
   connect(ui->btn_Up, &QToolButton::clicked, this, &TFrmVolume::btn_UpClick);
   connect(ui->btn_Down, &QToolButton::clicked, this, &TFrmVolume::btn_DownClick);
   connect(ui->btn_ToBottom, &QToolButton::clicked, this, &TFrmVolume::btn_ToBottomClick);
+  // A button that used up what it acts on hands the focus to the list it took from, or,
+  // when that is empty, to the list it gave to.
+  actOn({ui->btn_AddAll, ui->btn_Add}, {ui->QuoteList, ui->QuoteVolumes});
+  actOn({ui->btn_RemoveAll, ui->btn_Remove}, {ui->QuoteVolumes, ui->QuoteList});
+  actOn({ui->btn_ToTop, ui->btn_Up, ui->btn_Down, ui->btn_ToBottom}, {ui->QuoteVolumes});
   connect(ui->QuoteList, &QListWidget::itemSelectionChanged, this, &TFrmVolume::QuoteListSelectionChange);
 
   QTableWidget* volumes = ui->QuoteVolumes;
@@ -231,9 +238,16 @@ void TFrmVolume::CheckButtons() {
 
 void TFrmVolume::refresh(Database& db, int row) {
   GetInAndNotIn(db);
-  FillUpList();
-  FillUpVolumeList();
-  if (!QuotesIn.empty() && row >= 0) ui->QuoteVolumes->setCurrentCell(qMin(row, int(QuotesIn.size()) - 1), kVolumeColumn);
+  {
+    // The buttons follow once, when both lists show the new rows: a button that disables
+    // itself hands the focus on by what the lists show.
+    const QSignalBlocker notIn(ui->QuoteList);
+    const QSignalBlocker in(ui->QuoteVolumes);
+    FillUpList();
+    FillUpVolumeList();
+    if (!QuotesIn.empty() && row >= 0)
+      ui->QuoteVolumes->setCurrentCell(qMin(row, int(QuotesIn.size()) - 1), kVolumeColumn);
+  }
   CheckButtons();
 }
 

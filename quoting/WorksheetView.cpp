@@ -74,7 +74,7 @@ class ValueDelegate : public QStyledItemDelegate {
     auto* line = qobject_cast<QLineEdit*>(watched);
     if (line && event->type() == QEvent::KeyPress &&
         filterNumberKey(*line, *static_cast<QKeyEvent*>(event),
-                        [line](QChar c) { return WorksheetView::valueKeyPasses(c, line->text()); }))
+                        [line](QChar c) { return WorksheetView::valueKeyPasses(c, textKeptByTyping(*line)); }))
       return true;
     return QStyledItemDelegate::eventFilter(watched, event);
   }
@@ -277,15 +277,9 @@ void WorksheetView::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-  if (readOnly_ && tab && modifiers == Qt::ControlModifier) {
-    // Ctrl+Tab leaves every sheet; a read-only one has no cells for Tab to move between.
-    focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
-    event->accept();
-    return;
-  }
-  if (!readOnly_ || (event->modifiers() & ~Qt::KeypadModifier)) {
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool homeOrEnd = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+  if (!readOnly_ || !(modifiers == Qt::NoModifier || (homeOrEnd && modifiers == Qt::ControlModifier))) {
     QTableView::keyPressEvent(event);
     return;
   }
@@ -293,13 +287,18 @@ void WorksheetView::keyPressEvent(QKeyEvent* event) {
     bar->triggerAction(action);
     event->accept();
   };
+  // Home and End go to the ends of a row, as in every sheet; with Ctrl to the sheet's
+  // first and last cell.
+  if (homeOrEnd && modifiers == Qt::ControlModifier)
+    verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                                    : QAbstractSlider::SliderToMaximum);
   switch (event->key()) {
     case Qt::Key_Up: return scroll(verticalScrollBar(), QAbstractSlider::SliderSingleStepSub);
     case Qt::Key_Down: return scroll(verticalScrollBar(), QAbstractSlider::SliderSingleStepAdd);
     case Qt::Key_PageUp: return scroll(verticalScrollBar(), QAbstractSlider::SliderPageStepSub);
     case Qt::Key_PageDown: return scroll(verticalScrollBar(), QAbstractSlider::SliderPageStepAdd);
-    case Qt::Key_Home: return scroll(verticalScrollBar(), QAbstractSlider::SliderToMinimum);
-    case Qt::Key_End: return scroll(verticalScrollBar(), QAbstractSlider::SliderToMaximum);
+    case Qt::Key_Home: return scroll(horizontalScrollBar(), QAbstractSlider::SliderToMinimum);
+    case Qt::Key_End: return scroll(horizontalScrollBar(), QAbstractSlider::SliderToMaximum);
     case Qt::Key_Left: return scroll(horizontalScrollBar(), QAbstractSlider::SliderSingleStepSub);
     case Qt::Key_Right: return scroll(horizontalScrollBar(), QAbstractSlider::SliderSingleStepAdd);
     default: event->ignore();  // Tab, Enter, Esc and the rest go on to the window

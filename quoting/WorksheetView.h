@@ -78,10 +78,12 @@ class WorksheetView : public QTableView {
   // again after every rewrite of the sheet.
   void showSheet(const Worksheet& sheet);
 
-  // A sheet that is only read: no cell can be edited, and none is ever current. The arrow
-  // keys, Page Up, Page Down, Home and End scroll it, and Tab goes on to the next control.
-  // Cells are chosen for copying only: a click, a drag or a Shift+click with the mouse,
-  // and Shift with the arrow keys, which starts from the cell at the top left of the view.
+  // A sheet that is only read: no cell can be edited, and none is ever current. The keys
+  // scroll it: the arrow keys, Page Up and Page Down; Home and End to the ends of its
+  // rows, Ctrl+Home and Ctrl+End to its first and last cell, as in every sheet. Tab goes
+  // on to the next control. Cells are chosen for copying only: a click, a drag or a
+  // Shift+click with the mouse, and Shift with the arrow keys, which starts from the cell
+  // at the top left of the view.
   void makeReadOnly();
 
   void setEditRule(EditRule rule) { model_->setEditRule(std::move(rule)); }
@@ -97,7 +99,8 @@ class WorksheetView : public QTableView {
   // and the handler runs after the click otherwise).
   void commitEntry();
 
-  // The key filter of the value editor: true when `key` may go into `text`.
+  // The key filter of the value editor: true when `key` may go into `text` (the text the
+  // key keeps standing).
   static bool valueKeyPasses(QChar key, const QString& text);
 
   // Whether the value editor holds a text other than its cell's (pendingEntryChanged).

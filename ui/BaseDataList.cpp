@@ -57,6 +57,7 @@ void BaseDataList::setUpButtons() {
 
   connect(w_.add, &QPushButton::clicked, this, [this] { btn_addClick(); });
   connect(w_.saveEdited, &QPushButton::clicked, this, [this] { btn_saveditedClick(); });
+  actOn({w_.saveEdited}, {grid_});
   connect(w_.deleteSelected, &QPushButton::clicked, this, [this] { btn_deleteClick(); });
   connect(w_.close, &QPushButton::clicked, this, [this] { done(setup_.closeResult); });
 }

@@ -340,6 +340,99 @@ class TestKeyboard : public WindowTest {
            "CheckButton>checkVars>VariList>RateList>SumList>ModelCheckButton>CalcCancel>Models>CBWorkCenter>"
            "SumCenter>DBCostElement";
   }
+  // A focused button that disables itself hands the focus to the list or grid it acts
+  // on, never on to the next button, which may remove or delete.
+  void aButtonThatDisablesItselfHandsOnTheFocus_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expect");
+    QTest::addColumn<int>("yes");  // questions answered Yes
+    const QString scenario = "db=SELECT QS_Name FROM VolumeQuotes JOIN QuoteSetup ON QS_ID=VQ_QuoteSetupID "
+                             "ORDER BY VQ_QuoteOrder => ";
+    // Spring holds A and B; C, D and Z are not in it.
+    QTest::newRow("scenario: add all") << "Setup Volumes" << "t=F Tab*8 Return"
+                                       << "focus=QuoteVolumes;ring=QuoteVolumes;" + scenario + "A,B,C,D,Z" << 0;
+    QTest::newRow("scenario: add one, more to add")
+        << "Setup Volumes" << "t=F Tab*7 Space Tab Tab Return" << "focus=QuoteList;" + scenario + "A,B,C" << 0;
+    QTest::newRow("scenario: add one, the last")
+        << "Setup Volumes" << "t=F Tab*7 Space Tab Tab Return Space Tab Tab Return Space Tab Tab Return"
+        << "focus=QuoteVolumes;" + scenario + "A,B,C,D,Z" << 0;
+    QTest::newRow("scenario: remove all") << "Setup Volumes" << "t=F Tab*10 Return"
+                                          << "focus=QuoteList;" + scenario << 1;
+    QTest::newRow("cost elements: down on the last row")
+        << "Cost Elements" << "Backtab Backtab Down Backtab Backtab Return"
+        << "focus=CostGrid;ring=CostGrid;row:CostGrid=2;"
+           "db=SELECT CostElementName FROM CostElement ORDER BY CostElementOrder => Material,Freight,Labour"
+        << 0;
+    QTest::newRow("variables: Save Edited") << "Variables" << "Backtab Backtab Down Return Backtab Backtab Return"
+                                            << "focus=VarsGrid;ring=VarsGrid" << 0;
+    // The model "Open" (in no quote) holds Paint and Glue in the center Welding.
+    QTest::newRow("model structure: down on the last position")
+        << "Quote Model Setup" << "t=O Tab Down Down Tab Tab Return"
+        << "focus=ModTree;db=SELECT CostElementName FROM ModelWC JOIN CostElement ON CostElementID=ModelWCCostElement "
+           "WHERE ModelWCModelID=(SELECT ModelID FROM QuoteModel WHERE ModelName='Open') "
+           "ORDER BY ModelWCOrder => Glue,Paint"
+        << 0;
+  }
+  void aButtonThatDisablesItselfHandsOnTheFocus() {
+    QFETCH(QString, window);
+    QFETCH(QString, keys);
+    QFETCH(QString, expect);
+    QFETCH(int, yes);
+    const World world = seed();
+    if (window == "Quote Model Setup") {
+      ModelBuilder b;
+      const auto open = b.model("Open");
+      const auto welding = b.center("Welding");
+      b.modelCenter(open, welding);
+      b.position(open, welding, b.costElement("Paint"), "1");
+      b.position(open, welding, b.costElement("Glue"), "2");
+    }
+    for (int i = 0; i < yes; ++i) dialogs().answers.push_back(mrYes);
+    Shown shown = windows().at(window)(world);
+    QWidget* w = shown.window();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    press(w, keys);
+    check(w, {}, expect);
+  }
+
+  // Ctrl+Tab leaves every list and grid; the scenario setup's package box opens its list
+  // on Down, and its empty page area takes no focus.
+  void listsGridsAndTheScenarioSetup_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expect");
+    QTest::newRow("cost elements: Ctrl+Tab leaves the grid") << "Cost Elements" << "Backtab Backtab Ctrl+Tab"
+                                                           << "focus=btn_close";
+    QTest::newRow("variables: Ctrl+Tab leaves the grid") << "Variables" << "Backtab Backtab Ctrl+Tab"
+                                                       << "focus=btn_close";
+    QTest::newRow("packages: Ctrl+Shift+Tab leaves the grid") << "Packages" << "Backtab Backtab Ctrl+Backtab"
+                                                            << "focus=btn_delete";
+    QTest::newRow("model setup: Ctrl+Tab leaves the tree") << "Quote Model Setup" << "t=B Tab Ctrl+Tab"
+                                                         << "focus=Button1";
+    QTest::newRow("scenario setup: Down opens the package list")
+        << "Setup Volumes" << "Down" << "listOpen:PackageSel=yes;enabled:btn_AddVolume=no";
+    QTest::newRow("scenario setup: a package chosen in the list")
+        << "Setup Volumes" << "Down Down Down Return" << "text:PackageSel=Spare : parts;enabled:btn_AddVolume=yes";
+    QTest::newRow("scenario setup: no scenario, no focus on the empty page")
+        << "Setup Volumes" << "t=S" << "tabs=btn_AddVolume>btn_Close>PackageSel";
+  }
+  void listsGridsAndTheScenarioSetup() {
+    QFETCH(QString, window);
+    QFETCH(QString, keys);
+    QFETCH(QString, expect);
+    const World world = seed();
+    Shown shown = windows().at(window)(world);
+    QWidget* w = shown.window();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    press(w, keys);
+    check(w, {}, expect);
+  }
+
   void keys() {
     QFETCH(QString, window);
     QFETCH(QString, keys);

@@ -20,6 +20,7 @@
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/WindowTest.h"
+#include "ui/LookupCombo.h"
 #include "ui/ModalResult.h"
 
 using namespace orv;
@@ -71,7 +72,7 @@ struct ViewCalls {
 struct Window {
   ViewCalls views;
   TVolumeSetup w;
-  QComboBox* picker = w.findChild<QComboBox*>("PackageSel");
+  LookupCombo* picker = w.findChild<LookupCombo*>("PackageSel");
   QTabWidget* tabs = w.findChild<QTabWidget*>("VolTabs");
   QPushButton* add = w.findChild<QPushButton*>("btn_AddVolume");
   QPushButton* del = w.findChild<QPushButton*>("btn_DeleteVolume");
@@ -82,7 +83,7 @@ struct Window {
     const int index = picker->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
     picker->setCurrentIndex(index);
-    emit picker->activated(index);
+    emit picker->closedUp();
   }
   QStringList captions() const {
     QStringList out;

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -236,6 +237,42 @@ class TestViewPnL : public WindowTest {
     QVERIFY(view->hasFocus());
     QCOMPARE(view->currentIndex(), QModelIndex());
     QVERIFY(!view->selectionModel()->hasSelection());
+  }
+
+  // The keys scroll the sheet, which has no current cell to move: Home and End to the
+  // ends of its rows, with Ctrl to its first and last cell, as in every sheet.
+  void theKeysScrollTheSheet_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("at");  // where the sheet stands: across, then down
+    QTest::newRow("End") << QStringList{"End"} << "right top";
+    QTest::newRow("End, then Home") << QStringList{"End", "Home"} << "left top";
+    QTest::newRow("Ctrl+End") << QStringList{"Ctrl+End"} << "right bottom";
+    QTest::newRow("Ctrl+End, then Ctrl+Home") << QStringList{"Ctrl+End", "Ctrl+Home"} << "left top";
+    QTest::newRow("Page Down") << QStringList{"PgDn"} << "left between";
+  }
+  void theKeysScrollTheSheet() {
+    QFETCH(QStringList, keys);
+    QFETCH(QString, at);
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    WorksheetView* view = grid(w);
+    view->setMaximumSize(300, 120);  // a sheet more than two pages long and wide
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(view->hasFocus());
+    const QScrollBar* across = view->horizontalScrollBar();
+    const QScrollBar* down = view->verticalScrollBar();
+    QVERIFY(across->maximum() > 2 * across->pageStep() && down->maximum() > 2 * down->pageStep());
+    for (const QString& key : keys) {
+      const Qt::KeyboardModifiers ctrl = key.startsWith("Ctrl+") ? Qt::ControlModifier : Qt::NoModifier;
+      const QString name = key.mid(ctrl ? 5 : 0);
+      QTest::keyClick(view, name == "Home" ? Qt::Key_Home : name == "End" ? Qt::Key_End : Qt::Key_PageDown, ctrl);
+    }
+    auto where = [](const QScrollBar* bar, const char* start, const char* end) {
+      return QString(bar->value() == 0 ? start : bar->value() == bar->maximum() ? end : "between");
+    };
+    QCOMPARE(where(across, "left", "right") + " " + where(down, "top", "bottom"), at);
+    QCOMPARE(view->currentIndex(), QModelIndex());
   }
 
   // Cells are chosen for copying only, with the mouse (a click, a Shift+click at
