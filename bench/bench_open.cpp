@@ -241,7 +241,7 @@ class NoDialogs final : public orv::DialogService {
   }
   QString openFileName(QWidget*, const QString& title, const QString&, const QString&) override { fail(title, {}); }
   QString saveFileName(QWidget*, const QString& title, const QString&, const QString&, bool,
-                       const QString&) override {
+                       const QString&, QString*) override {
     fail(title, {});
   }
   bool openUrl(const QUrl& url) override { fail(url.toString(), {}); }
