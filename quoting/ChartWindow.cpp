@@ -159,15 +159,16 @@ QValueAxis* ChartWindow::addValueAxis(double min, double max, const QString& tit
   low -= span * roomBelow;
   high += span * roomAbove;
   const double step = niceStep((high - low) / kAxisSteps, finestStep(style));
-  const double first = std::floor(low / step) * step;
+  const double first = std::ceil(low / step) * step;
   const double last = std::ceil(high / step) * step;
 
   // A category axis whose boundaries are the ticks, each labelled on its value, so that
-  // every label is NumberText's rather than a printf format's. The first boundary lies a
-  // hair below the first tick, whose label would not be drawn otherwise.
+  // every label is NumberText's rather than a printf format's. The axis starts at the
+  // lowest figure, or a hair below the first tick, whose label would not be drawn
+  // otherwise: its start has no label.
   auto* axis = new QCategoryAxis;
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  const double start = first - step * 1e-6;
+  const double start = std::min(low, first - step * 1e-6);
   axis->setStartValue(start);
   const auto ticks = static_cast<int>(std::llround((last - first) / step));
   for (int k = 0; k <= ticks; ++k) {

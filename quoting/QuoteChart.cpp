@@ -84,7 +84,9 @@ void QuoteChart::draw(const QuoteChartData& quote) {
   for (const QuoteChartBar& bar : quote.Bars) names << QString::fromStdString(bar.Element.Name);
 
   // A set per cost element with its amount on its own row only: every bar its own colour
-  // and legend entry.
+  // and legend entry. Rows count from the bottom: the block's first cost element is the
+  // top row.
+  const auto rowOf = [n](int i) { return n - 1 - i; };
   auto* series = new QHorizontalStackedBarSeries;
   series->setBarWidth(0.6);
   double low = *quote.Price, high = *quote.Price;
@@ -96,7 +98,7 @@ void QuoteChart::draw(const QuoteChartData& quote) {
     const QColor colour = costElementColour(bar.Element.ColourIndex);
     set->setBrush(QBrush(colour, inclusionBrush(bar.InPrice)));
     set->setPen(QPen(colour.darker(130), 1));
-    for (int j = 0; j < n; ++j) set->append(j == i ? bar.Amount : 0.0);
+    for (int row = 0; row < n; ++row) set->append(row == rowOf(i) ? bar.Amount : 0.0);
     QStringList tips;
     for (int j = 0; j < n; ++j) tips << names[i] + QStringLiteral(": ") + barText(bar, currency);
     setToolTips(set, tips);
@@ -107,8 +109,9 @@ void QuoteChart::draw(const QuoteChartData& quote) {
   c->addSeries(series);
 
   auto* categoryAxis = new QBarCategoryAxis;
-  categoryAxis->append(uniqueCategories(names));
-  categoryAxis->setReverse(true);  // the block's first cost element on top
+  QStringList rows = uniqueCategories(names);
+  std::reverse(rows.begin(), rows.end());
+  categoryAxis->append(rows);
   c->addAxis(categoryAxis, Qt::AlignLeft);
   // Room for the texts beside the bars' ends.
   QValueAxis* valueAxis = addValueAxis(low, high, amountTitle({quote.Currency}), QuoteChartData::AmountStyle,
@@ -127,7 +130,8 @@ void QuoteChart::draw(const QuoteChartData& quote) {
 
   for (int i = 0; i < n; ++i) {
     const QuoteChartBar& bar = quote.Bars[static_cast<std::size_t>(i)];
-    addLabel(barText(bar, currency), series, QPointF(bar.Amount, i), bar.Amount < 0 ? LabelSide::Left : LabelSide::Right);
+    addLabel(barText(bar, currency), series, QPointF(bar.Amount, rowOf(i)),
+             bar.Amount < 0 ? LabelSide::Left : LabelSide::Right);
   }
   setBarRoom(n, Qt::Vertical);
 }
