@@ -391,6 +391,7 @@ void ChartWindow::savePicture(const QString& fileName, bool svg) {
     generator.setOutputDevice(&buffer);
     generator.setSize(view->size());
     generator.setViewBox(QRect(QPoint(0, 0), view->size()));
+    generator.setResolution(96);  // a browser's pixels: the drawing opens at the chart's size
     generator.setTitle(windowTitle());
     generator.setDescription(chart()->title());
     QPainter painter(&generator);
