@@ -3,15 +3,13 @@
 // where a bar cannot be drawn; the empty state of a scenario without bars.
 
 #include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QChart>
-#include <QScatterSeries>
-#include <QStackedBarSeries>
 #include <QValueAxis>
 #include <QtTest>
 
 #include "quoting/ScenarioChart.h"
 #include "tests/fixtures/Locales.h"
+#include "tests/quoting/ChartReading.h"
 #include "tests/fixtures/WindowTest.h"
 
 using namespace orv;
@@ -29,28 +27,6 @@ StackedChartData spring() {
             {"B", "EUR", {250, 262.5, -12.5}, 450, -50, -50 / 450.0, {}},
             {"Total", "EUR", {750, 1762.5, -12.5}, 2450, -50, -50 / 2450.0, {}}};
   return d;
-}
-
-QStringList segments(ScenarioChart& w) {
-  QStringList out;
-  for (QAbstractSeries* s : w.chart()->series())
-    if (auto* bars = qobject_cast<QStackedBarSeries*>(s))
-      for (QBarSet* set : bars->barSets()) {
-        QStringList values;
-        for (int i = 0; i < set->count(); ++i) values << QString::number(set->at(i));
-        out << set->label() + "=" + values.join(',');
-      }
-  return out;
-}
-
-QString revenues(ScenarioChart& w) {
-  for (QAbstractSeries* s : w.chart()->series())
-    if (auto* r = qobject_cast<QScatterSeries*>(s)) {
-      QStringList points;
-      for (const QPointF& p : r->points()) points << QString("%1:%2").arg(p.x()).arg(p.y());
-      return r->name() + " " + points.join(' ');
-    }
-  return {};
 }
 
 }  // namespace
@@ -73,8 +49,8 @@ class TestScenarioChart : public WindowTest {
     QCOMPARE(w.chart()->title(), QString("Scenario Spring"));
     QCOMPARE(qobject_cast<QBarCategoryAxis*>(w.chart()->axes(Qt::Horizontal).first())->categories(),
              (QStringList{"A", "B", "Total"}));
-    QCOMPARE(segments(w), (QStringList{"Material=500,250,750", "Labour=1500,262.5,1762.5", "Scrap=0,-12.5,-12.5"}));
-    QCOMPARE(revenues(w), QString("Revenue 0:2000 1:450 2:2450"));
+    QCOMPARE(stackedSegments(w.chart()), (QStringList{"Material=500,250,750", "Labour=1500,262.5,1762.5", "Scrap=0,-12.5,-12.5"}));
+    QCOMPARE(pointSeries(w.chart()), QStringList{"Revenue 0:2000 1:450 2:2450"});
     for (QString& l : labels) l = QString::fromStdString(inLocale(l, separator));
     QCOMPARE(w.labelTexts(), labels);
     QCOMPARE(w.chart()->axes(Qt::Vertical).first()->titleText(), QString("Amount (EUR)"));
@@ -93,8 +69,8 @@ class TestScenarioChart : public WindowTest {
               {"Total", "USD", {}, {}, {}, {}, "No total: a price of this scenario is invalid."}};
     ScenarioChart w;
     w.Init(d);
-    QVERIFY(segments(w).isEmpty());
-    QCOMPARE(revenues(w), QString("Revenue 0:2000"));
+    QVERIFY(stackedSegments(w.chart()).isEmpty());
+    QCOMPARE(pointSeries(w.chart()), QStringList{"Revenue 0:2000"});
     QCOMPARE(w.labelTexts(), (QStringList{"No costs: a price of this scenario is invalid.",
                                           "Price: !!!\nCalculation error, check variables!",
                                           "No total: a price of this scenario is invalid."}));

@@ -4,13 +4,7 @@
 
 #include <QApplication>
 #include <QBarCategoryAxis>
-#include <QBarSet>
 #include <QChart>
-#include <QLegend>
-#include <QLegendMarker>
-#include <QLineSeries>
-#include <QScatterSeries>
-#include <QStackedBarSeries>
 #include <QTimer>
 #include <QtTest>
 
@@ -20,6 +14,7 @@
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/WindowTest.h"
+#include "tests/quoting/ChartReading.h"
 #include "tests/quoting/model/ScenarioWorld.h"
 
 using namespace orv;
@@ -36,32 +31,6 @@ std::vector<ScenarioRef> seedFleet() {
           {seedScenario(b, w.package, "Empty", {}), "Empty"},
           {seedScenario(b, w.package, "Spring", {{w.A, 100}, {w.B, 50}}), "Spring"},
           {seedScenario(b, w.package, "Broken", {{w.A, 1}, {w.D, 1}}), "Broken"}};
-}
-
-QStringList segments(const QChart* chart) {
-  QStringList out;
-  for (QAbstractSeries* s : chart->series())
-    if (auto* bars = qobject_cast<QStackedBarSeries*>(s))
-      for (QBarSet* set : bars->barSets()) {
-        QStringList values;
-        for (int i = 0; i < set->count(); ++i) values << QString::number(set->at(i));
-        out << set->label() + "=" + values.join(',');
-      }
-  return out;
-}
-
-// Every series of points as "name x:y ...", and how many of them have a legend entry.
-QStringList pointSeries(const QChart* chart, int* inLegend = nullptr) {
-  QStringList out;
-  if (inLegend) *inLegend = 0;
-  for (QAbstractSeries* s : chart->series())
-    if (auto* xy = qobject_cast<QXYSeries*>(s)) {
-      QString line = xy->name();
-      for (const QPointF& p : xy->points()) line += QString(" %1:%2").arg(p.x()).arg(p.y());
-      out << line;
-      if (inLegend && xy->name() == "Margin %") *inLegend += chart->legend()->markers(xy).constFirst()->isVisible();
-    }
-  return out;
 }
 
 }  // namespace
@@ -85,9 +54,9 @@ class TestScenarioComparison : public WindowTest {
     QCOMPARE(chart->title(), QString("Scenarios of Fleet : trucks"));
     QCOMPARE(qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).first())->categories(),
              (QStringList{"Autumn", "Empty", "Spring", "Broken"}));
-    QCOMPARE(segments(chart), (QStringList{"Material=50,0,750,0", "Labour=50,0,1750,0"}));
+    QCOMPARE(stackedSegments(chart), (QStringList{"Material=50,0,750,0", "Labour=50,0,1750,0"}));
     int inLegend = 0;
-    QCOMPARE(pointSeries(chart, &inLegend), (QStringList{"Revenue 0:100 2:2500", "Margin % 0:0", "Margin % 2:0"}));
+    QCOMPARE(pointSeries(chart, &inLegend, "Margin %"), (QStringList{"Revenue 0:100 2:2500", "Margin % 0:0", "Margin % 2:0"}));
     QCOMPARE(inLegend, 1);
     QCOMPARE(w.labelTexts(), (QStringList{"Margin: 0 EUR\n0 %", "This scenario has no quotes.", "Margin: 0 EUR\n0 %",
                                           "Price of D: !!!\nCalculation error, check variables!"}));
