@@ -20,6 +20,7 @@
 #include <QSvgRenderer>
 #include <QtTest>
 #include <optional>
+#include <system_error>
 
 #include "quoting/QuoteChart.h"
 #include "quoting/ScenarioChart.h"
@@ -112,9 +113,11 @@ class TestChartWindow : public WindowTest {
   void saveFails_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("reason");
+    // The system's reasons come in the user's language.
+    const auto reason = [](std::errc e) { return QString::fromStdString(std::make_error_code(e).message()); };
     QTest::newRow("missing folder") << "no such folder/chart.png" << "does not exist";
-    QTest::newRow("read-only file") << "locked.png" << "Permission denied";
-    QTest::newRow("a folder") << "folder.svg" << "Is a directory";
+    QTest::newRow("read-only file") << "locked.png" << reason(std::errc::permission_denied);
+    QTest::newRow("a folder") << "folder.svg" << reason(std::errc::is_a_directory);
     QTest::newRow("cancelled") << "" << "";
   }
   void saveFails() {
