@@ -43,6 +43,8 @@ constexpr int kBarColumn = 96;
 constexpr int kChartChrome = 190;
 constexpr int kLabelGap = 4;
 constexpr int kAxisSteps = 6;
+// Above the bars and lines of a chart, below its markers (QChart stacks its series so).
+constexpr double kUnderMarkers = 7.5;
 
 // A step of 1, 2, 2.5 or 5 times a power of ten near `raw`, no finer than `finest`.
 double niceStep(double raw, double finest) {
@@ -214,6 +216,8 @@ void ChartWindow::placeLabels() {
       case LabelSide::Below: l.Item->setPos(at.x() - r.width() / 2, at.y() + kLabelGap); break;
       case LabelSide::Centre: l.Item->setPos(at.x() - r.width() / 2, at.y() - r.height() / 2); break;
       case LabelSide::Upright:
+        // Under the markers, which stay visible where the text crosses them.
+        l.Item->setZValue(kUnderMarkers);
         l.Item->setRotation(-90);
         l.Item->setPos(at.x() - r.height() / 2, at.y() + r.width() / 2);
         break;
@@ -349,7 +353,9 @@ void ChartWindow::drawStacked(const StackedChartData& figures, bool marginAxis) 
     const StackedBar& bar = figures.Bars[static_cast<std::size_t>(b)];
     const QString currency = QString::fromStdString(bar.Currency);
     if (!bar.Gap.empty()) {
-      addLabel(QString::fromStdString(bar.Gap), revenue, QPointF(b, (valueAxis->min() + valueAxis->max()) / 2),
+      // Beside the bar's revenue marker, where it has one.
+      const double x = bar.Revenue ? b - 0.25 : b;
+      addLabel(QString::fromStdString(bar.Gap), revenue, QPointF(x, (valueAxis->min() + valueAxis->max()) / 2),
                LabelSide::Upright);
       continue;
     }

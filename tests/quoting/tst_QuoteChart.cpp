@@ -6,10 +6,13 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QGraphicsSimpleTextItem>
 #include <QHorizontalStackedBarSeries>
 #include <QLineSeries>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include "quoting/QuoteChart.h"
@@ -159,6 +162,21 @@ class TestQuoteChart : public WindowTest {
     QCOMPARE(w.labelTexts(), QStringList{"This quote has no price line."});
     list->setCurrentIndex(0);
     QCOMPARE(bars(w).size(), 5);
+  }
+
+  // More bars than the window has room for: the chart grows and scrolls, a row each.
+  void manyBarsScroll() {
+    QuoteChartData q{"Bracket", "2024-03-01", "EUR", 20100, {}, {}};
+    for (int i = 1; i <= 200; ++i)
+      q.Bars.push_back({{i, "E" + std::to_string(i), std::size_t(i)}, double(i), i / 20100.0, PriceInclusion::Included});
+    QuoteChart w;
+    w.Init({q}, 0);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    auto* scroll = w.findChild<QScrollArea*>("ChartScroll");
+    QVERIFY(scroll->verticalScrollBar()->isVisible());
+    QVERIFY(w.chartView()->height() >= 200 * 20);
+    QCOMPARE(w.labelTexts().size(), 200);
   }
 
   // Two cost elements of one name keep a row each.
