@@ -1,13 +1,12 @@
 // Orvalstrand: costing manufacturing quotes.
 
 #include <QApplication>
-#include <QDir>
 #include <QLocale>
 #include <QTimer>
 #include <QWindow>
 #include <csignal>
-#include <cstdlib>
 
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "core/Globals.h"
 #include "core/NumberText.h"
@@ -20,7 +19,11 @@ int main(int argc, char* argv[]) {
   std::signal(SIGPIPE, SIG_IGN);
 
   QApplication::setApplicationName(QStringLiteral("Orvalstrand"));
+  // --version and --help need no display; what is left once Qt has taken its own options
+  // out must be empty.
+  if (const auto status = orv::answerCommandLine(argc, argv, /*qtOptionsTaken=*/false)) return *status;
   QApplication app(argc, argv);
+  if (const auto status = orv::answerCommandLine(argc, argv, /*qtOptionsTaken=*/true)) return *status;
   // The trace is written in blocks; they go out whenever the program waits for the user
   // (and at exit).
   orv::flushTraceWhenWaiting();
@@ -33,9 +36,7 @@ int main(int argc, char* argv[]) {
 
   orv::installKeyboardRules();
 
-  orv::GlobalSettings.ConfigDir =
-      orv::configFolder(std::getenv("XDG_CONFIG_HOME"), QDir::homePath().toUtf8().constData(),
-                        QApplication::applicationName().toStdString());
+  orv::GlobalSettings.ConfigDir = orv::userConfigFolder();
 
   orv::TWMain window;
   orv::placeWindow(&window);

@@ -6,8 +6,10 @@
 
 #include "core/Database.h"
 #include "core/Globals.h"
-#include "quoting/model/ChartData.h"
+#include "core/NumberText.h"
 #include "quoting/QuotingOpeners.h"
+#include "quoting/model/CellTransfer.h"
+#include "quoting/model/ChartData.h"
 #include "quoting/SheetExport.h"
 #include "quoting/WorksheetView.h"
 #include "ui/Dialogs.h"
@@ -49,6 +51,7 @@ void QuoteWorksheet::setUp(const WorksheetWidgets& widgets, const char* helpKeyw
   grid->setEditRule([this](int row, int column) { return QuoteGridSelectEditor(row, column); });
   grid->setEntryHandler([this](int row, int column, double value) { QuoteGridValidateEntry(row, column, value); });
   grid->setHintSource([this](int row, int column) { return ListMouseMove(row, column); });
+  grid->setPasteHandler([this](int row, int column, const QString& text) { pasteValues(row, column, text); });
   // A changed value still in the cell editor is a change too: "Save & Close" takes it.
   // When the editor closes, its entry is on its way to the window (queued): the button
   // follows the saved state once the entry has arrived.
@@ -185,6 +188,37 @@ void QuoteWorksheet::QuoteGridValidateEntry(int row, int column, double value) {
     if (!QuoteGridSelectEditor(row, column)) return;
     if (blockAt(column)->Calc.setManualValue(static_cast<std::size_t>(QuoteSheet::lineOf(row)), value))
       setSaved(false);
+    writeSheet();
+    showSheet();
+  });
+}
+
+void QuoteWorksheet::pasteValues(int row, int column, const QString& text) {
+  guarded([&] {
+    commitEntry();
+    // The cells that take an entry, from the chosen one downward, in its block and in
+    // every block to its right.
+    std::vector<std::vector<int>> targets;
+    if (QuoteGridSelectEditor(row, column)) {
+      for (int c = column; blockAt(c); c += QuoteSheet::kColumns) {
+        std::vector<int>& rows = targets.emplace_back();
+        const int end = QuoteSheet::kFirstLineRow + static_cast<int>(blockAt(c)->Calc.lines().size());
+        for (int r = row; r < end; ++r)
+          if (QuoteGridSelectEditor(r, c)) rows.push_back(r);
+      }
+    }
+    const PastePlan plan = planPaste(text.toStdString(), targets, tryParseFiniteNumber, "number");
+    if (!plan.Refusal.empty()) {
+      Dialogs().message(this, QStringLiteral("Paste"), QString::fromStdString(plan.Refusal), DialogIcon::Warning);
+      return;
+    }
+    if (plan.Values.empty()) return;
+    bool changed = false;
+    for (const PastedValue& v : plan.Values) {
+      Block* b = blockAt(column + static_cast<int>(v.Column) * QuoteSheet::kColumns);
+      changed = b->Calc.setManualValue(static_cast<std::size_t>(QuoteSheet::lineOf(v.Target)), v.Value) || changed;
+    }
+    if (changed) setSaved(false);
     writeSheet();
     showSheet();
   });

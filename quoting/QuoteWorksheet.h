@@ -109,6 +109,13 @@ class QuoteWorksheet : public QDialog {
   bool QuoteGridSelectEditor(int row, int column) const;
   void QuoteGridValidateEntry(int row, int column, double value);
   std::optional<QString> ListMouseMove(int row, int column) const;
+  // Ctrl+V of cells from a spreadsheet into the cell at (row, column): they go into the
+  // cells that take an entry, from that one downward and, with more than one
+  // column, into the value columns of the next blocks, each read as a typed entry. A
+  // refused text or a paste too large for them changes nothing and is named in a
+  // message. The window is then "not saved" (when a value changed), as after typing;
+  // nothing is stored before "Save & Close".
+  void pasteValues(int row, int column, const QString& text);
 
   // Asks "Save Quote" when there are unsaved changes; true when the window may close.
   bool FormCloseQuery();

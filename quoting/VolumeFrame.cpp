@@ -1,6 +1,8 @@
 #include "quoting/VolumeFrame.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +16,7 @@
 #include "core/Database.h"
 #include "core/Globals.h"
 #include "core/NumberText.h"
+#include "quoting/model/CellTransfer.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/GridHints.h"
@@ -350,9 +353,35 @@ void TFrmVolume::QuoteVolumesEditingDone(int row, const QString& text) {
     const auto volume = volumeValue(text.toStdString());
     if (!volume) return;
     Database db(databasePath_);
-    VolumeScenarios(db).setQuoteVolume(VolID, row, *volume);
+    VolumeScenarios(db).setQuoteVolumes(VolID, row, {*volume});
     QuotesIn[size_t(row)].Volume = *volume;
     showVolume(row, *volume);
+  });
+}
+
+void TFrmVolume::pasteVolumes(const QString& text) {
+  guarded([&] {
+    if (VolID < 1) return;
+    const int row = currentQuote();
+    std::vector<std::vector<int>> targets;
+    if (row >= 0) {
+      std::vector<int>& rows = targets.emplace_back();
+      for (int r = row; r < int(QuotesIn.size()); ++r) rows.push_back(r);
+    }
+    const PastePlan plan = planPaste(text.toStdString(), targets, volumeValue, "volume");
+    if (!plan.Refusal.empty()) {
+      Dialogs().message(this, QStringLiteral("Paste"), QString::fromStdString(plan.Refusal), DialogIcon::Warning);
+      return;
+    }
+    if (plan.Values.empty()) return;
+    std::vector<double> volumes;
+    for (const PastedValue& v : plan.Values) volumes.push_back(v.Value);
+    Database db(databasePath_);
+    VolumeScenarios(db).setQuoteVolumes(VolID, row, volumes);
+    for (const PastedValue& v : plan.Values) {
+      QuotesIn[size_t(v.Target)].Volume = v.Value;
+      showVolume(v.Target, v.Value);
+    }
   });
 }
 
@@ -381,6 +410,10 @@ bool TFrmVolume::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->QuoteVolumes) {
       if (event->type() == QEvent::Resize)
         ui->QuoteVolumes->setColumnWidth(kNameColumn, ui->QuoteVolumes->width() / 10 * 7);
+      if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        pasteVolumes(QGuiApplication::clipboard()->text());
+        used = true;
+      }
       return;
     }
     auto* edit = qobject_cast<QLineEdit*>(watched);

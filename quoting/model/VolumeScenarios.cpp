@@ -201,13 +201,16 @@ std::optional<std::int64_t> VolumeScenarios::moveQuote(std::int64_t volumeId, st
   return writeScenario(db_, volumeId, [&] { return moveIn(quoteOrder(db_, volumeId), order, move); });
 }
 
-void VolumeScenarios::setQuoteVolume(std::int64_t volumeId, std::int64_t order, double volume) {
+void VolumeScenarios::setQuoteVolumes(std::int64_t volumeId, std::int64_t firstOrder, const std::vector<double>& volumes) {
   writeScenario(db_, volumeId, [&] {
-    if (db_.exec("UPDATE VolumeQuotes SET VQ_QuoteVolume=:QuoteVolume WHERE VQ_VolumeID=:Volume AND "
-                 "VQ_QuoteOrder=:Order",
-                 {{":QuoteVolume", volume}, {":Volume", volumeId}, {":Order", order}}) == 0)
-      throw DbError("The quote is no longer in the scenario at this place: the scenario has been changed, perhaps "
-                    "in another window.");
+    std::int64_t order = firstOrder;
+    for (double volume : volumes) {
+      if (db_.exec("UPDATE VolumeQuotes SET VQ_QuoteVolume=:QuoteVolume WHERE VQ_VolumeID=:Volume AND "
+                   "VQ_QuoteOrder=:Order",
+                   {{":QuoteVolume", volume}, {":Volume", volumeId}, {":Order", order++}}) == 0)
+        throw DbError("The quote is no longer in the scenario at this place: the scenario has been changed, perhaps "
+                      "in another window.");
+    }
   });
 }
 

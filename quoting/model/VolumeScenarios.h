@@ -77,8 +77,9 @@ class VolumeScenarios {
   // Moves the quote at `order`, parking it at -1 meanwhile; returns its new order, or
   // nothing (and writes nothing) when it cannot move that way.
   std::optional<std::int64_t> moveQuote(std::int64_t volumeId, std::int64_t order, QuoteMove move);
-  // Sets the volume of the quote at `order`.
-  void setQuoteVolume(std::int64_t volumeId, std::int64_t order, double volume);
+  // Sets the volumes of the quotes from `firstOrder` on, one after the other, all or
+  // none (a typed volume, or a paste of several).
+  void setQuoteVolumes(std::int64_t volumeId, std::int64_t firstOrder, const std::vector<double>& volumes);
 
  private:
   Database& db_;

@@ -2,6 +2,8 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
+#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -204,10 +206,40 @@ class Writer {
   std::vector<lxw_format*> formats_;  // by format id and decimals + 1
 };
 
+// libxlsxwriter writes numbers with printf, which follows the C library's numeric locale
+// (Qt sets it from the environment): this thread writes under the "C" locale meanwhile,
+// so that a number in the file has a point in every locale.
+class CNumbers {
+ public:
+  CNumbers() {
+    const locale_t global = duplocale(LC_GLOBAL_LOCALE);
+    c_ = global == locale_t(0) ? locale_t(0) : newlocale(LC_NUMERIC_MASK, "C", global);
+    if (c_ == locale_t(0)) {
+      const int error = errno;
+      if (global != locale_t(0)) freelocale(global);
+      throw std::system_error(error, std::generic_category());
+    }
+    previous_ = uselocale(c_);
+  }
+  ~CNumbers() {
+    uselocale(previous_);
+    freelocale(c_);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  locale_t c_ = locale_t(0);
+  locale_t previous_ = locale_t(0);
+};
+
 }  // namespace
 
 void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
-  replaceFile(fileName, [&](const FileReplacement& file) { Writer(sheet, file.path(), fileName).run(); });
+  replaceFile(fileName, [&](const FileReplacement& file) {
+    const CNumbers numbers;
+    Writer(sheet, file.path(), fileName).run();
+  });
 }
 
 }  // namespace orv

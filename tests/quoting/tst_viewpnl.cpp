@@ -2,6 +2,7 @@
 // hidden and shown; the export read back with openpyxl, and an export that fails.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -258,6 +259,49 @@ class TestViewPnL : public WindowTest {
     }
     QCOMPARE(bars, (QStringList{"A: 500 1500 rev 2000", "B: 250 250 rev 500", "Total: 750 1750 rev 2500"}));
     QCOMPARE(shown(w, 12, 11), QString("1750"));
+  }
+
+  // Cells are chosen for copying only, with the mouse (a click, a Shift+click at
+  // "row:column") or with Shift and the arrow keys, which without a choice start from the
+  // cell at the top left of the view; Ctrl+C copies them as a spreadsheet takes them. No
+  // cell becomes current, so the keys go on scrolling.
+  void copiesChosenCells_data() {
+    QTest::addColumn<QString>("clicked");  // empty: no click
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("a click and Shift with the arrow keys")
+        << "6:0" << "Shift+Right Shift+Down Shift+Down" << "Volume: \t100\nPrice: \t20\nRevenue: \t2000";
+    QTest::newRow("a Shift+click") << "7:1" << "8:2" << "20\t EUR\n2000\t EUR";
+    QTest::newRow("Shift and an arrow key alone: from the top left") << "" << "Shift+Right" << "\"A\n2024-03-01\"\t";
+    QTest::newRow("nothing chosen") << "" << "Down" << "before";
+  }
+  void copiesChosenCells() {
+    QFETCH(QString, clicked);
+    QFETCH(QString, keys);
+    QFETCH(QString, copied);
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    WorksheetView* view = grid(w);
+    const WorksheetModel* m = view->sheetModel();
+    auto click = [&](const QString& cell, Qt::KeyboardModifiers modifiers) {
+      const QModelIndex at = m->index(m->viewRow(cell.section(':', 0, 0).toInt()), cell.section(':', 1).toInt());
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(at).center());
+    };
+    if (!clicked.isEmpty()) click(clicked, {});
+    for (const QString& key : keys.split(' ', Qt::SkipEmptyParts)) {
+      if (key.contains(':')) {
+        click(key, Qt::ShiftModifier);
+      } else {
+        const QKeyCombination combination = QKeySequence::fromString(key)[0];
+        QTest::keyClick(view, combination.key(), combination.keyboardModifiers());
+      }
+    }
+    QGuiApplication::clipboard()->setText("before");
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(view->currentIndex(), QModelIndex());
   }
 
   void closeAsksNothing() {

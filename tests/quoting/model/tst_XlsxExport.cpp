@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <clocale>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +81,19 @@ Worksheet bulkySheet() {
   return s;
 }
 
+// The C library's numeric locale set to a comma locale for the scope, as Qt sets it from
+// the environment of a user whose numbers have a comma; not set where the system has no
+// such locale.
+struct CommaNumericLocale {
+  std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  bool set = false;
+  CommaNumericLocale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
+      if ((set = std::setlocale(LC_NUMERIC, name) != nullptr)) break;
+  }
+  ~CommaNumericLocale() { std::setlocale(LC_NUMERIC, saved.c_str()); }
+};
+
 }  // namespace
 
 class TestXlsxExport : public QObject {
@@ -90,13 +104,18 @@ class TestXlsxExport : public QObject {
 
   void workedQuote_data() {
     QTest::addColumn<char>("separator");
-    QTest::newRow("point") << '.';
-    QTest::newRow("comma") << ',';
+    QTest::addColumn<bool>("commaNumbers");  // the C library's numbers too
+    QTest::newRow("point") << '.' << false;
+    QTest::newRow("comma") << ',' << false;
+    QTest::newRow("comma, the C library's numbers too") << ',' << true;
   }
   void workedQuote() {
     QFETCH(char, separator);
+    QFETCH(bool, commaNumbers);
     TestEnvironment env;
     setDecimalSeparator(separator);
+    std::optional<CommaNumericLocale> numbers;
+    if (commaNumbers && !numbers.emplace().set) QSKIP("no locale with a decimal comma on this system");
     const Worksheet sheet = workedSheet();
     const std::string file = env.path("quote.xlsx");
     writeXlsx(sheet, file);
