@@ -43,8 +43,6 @@ constexpr int kBarColumn = 96;
 constexpr int kChartChrome = 190;
 constexpr int kLabelGap = 4;
 constexpr int kAxisSteps = 6;
-// Above the bars and lines of a chart, below its markers (QChart stacks its series so).
-constexpr double kUnderMarkers = 7.5;
 
 // A step of 1, 2, 2.5 or 5 times a power of ten near `raw`, no finer than `finest`.
 double niceStep(double raw, double finest) {
@@ -216,8 +214,6 @@ void ChartWindow::placeLabels() {
       case LabelSide::Below: l.Item->setPos(at.x() - r.width() / 2, at.y() + kLabelGap); break;
       case LabelSide::Centre: l.Item->setPos(at.x() - r.width() / 2, at.y() - r.height() / 2); break;
       case LabelSide::Upright:
-        // Under the markers, which stay visible where the text crosses them.
-        l.Item->setZValue(kUnderMarkers);
         l.Item->setRotation(-90);
         l.Item->setPos(at.x() - r.height() / 2, at.y() + r.width() / 2);
         break;
