@@ -7,7 +7,9 @@
 #include "core/Database.h"
 #include "core/Globals.h"
 #include "core/NumberText.h"
+#include "quoting/QuotingOpeners.h"
 #include "quoting/model/CellTransfer.h"
+#include "quoting/model/ChartData.h"
 #include "quoting/SheetExport.h"
 #include "quoting/WorksheetView.h"
 #include "ui/Dialogs.h"
@@ -67,6 +69,8 @@ void QuoteWorksheet::setUp(const WorksheetWidgets& widgets, const char* helpKeyw
   connect(widgets_.btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
   connect(widgets_.btn_Save, &QPushButton::clicked, this, [this] { btn_SaveClick(); });
   connect(widgets_.btn_cancel, &QPushButton::clicked, this, [this] { btn_cancelClick(); });
+  connect(widgets_.btn_Chart, &QPushButton::clicked, this, [this] { btn_ChartClick(); });
+  widgets_.btn_Chart->setEnabled(false);
   setSaved(true);
 }
 
@@ -111,6 +115,7 @@ void QuoteWorksheet::LoadData(Database& db) {
   std::size_t longest = 0;
   for (std::size_t q = 0; q < quoteIds_.size(); ++q) {
     std::optional<LoadedQuote> loaded = loadQuote(db, quoteIds_[q], refreshRates_);
+    blocks_[q].Exists = loaded.has_value();
     if (!loaded) {  // a header deleted meanwhile: an empty block
       loaded.emplace();
       loaded->Header.QSID = quoteIds_[q];
@@ -143,7 +148,10 @@ void QuoteWorksheet::runCalculation(Database& db) {
     const std::vector<CostElementName> costElements = readCostElements(db);
     for (QuoteCalculation* calc : withPandL) calc->GeneratePandL(costElements);
   }
+  for (Block& b : blocks_)
+    b.PandLWritten = std::find(withPandL.begin(), withPandL.end(), &b.Calc) != withPandL.end();
   writeSheet();
+  enableChart();
 }
 
 void QuoteWorksheet::writeSheet() {
@@ -293,6 +301,31 @@ void QuoteWorksheet::btn_SaveClick() {
 void QuoteWorksheet::btn_cancelClick() {
   setSaved(true);
   done(mrCancel);
+}
+
+// ---- the chart
+
+void QuoteWorksheet::enableChart() {
+  const bool priced = std::any_of(blocks_.begin(), blocks_.end(), [](const Block& b) {
+    const std::vector<TQRecord>& lines = b.Calc.lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const TQRecord& l) { return l.QuoteVarType == QuoteLineType::Price && l.LineOk; });
+  });
+  widgets_.btn_Chart->setEnabled(priced);
+}
+
+void QuoteWorksheet::btn_ChartClick() {
+  guarded([this] {
+    commitEntry();
+    if (blocks_.empty()) return;
+    std::vector<QuoteChartData> quotes;
+    for (const Block& b : blocks_)
+      quotes.push_back(quoteChartData(b.Header, b.Calc, b.Exists,
+                                      b.PandLWritten ? QuotePandL::Written : QuotePandL::NotWritten));
+    const int column = widgets_.QuoteGrid->currentIndex().column();
+    const auto current = static_cast<std::size_t>(blockAt(column) ? QuoteSheet::blockOf(column) : 0);
+    if (const auto& open = quotingOpeners().quoteChart) open(this, quotes, current);
+  });
 }
 
 // ---- saving and closing

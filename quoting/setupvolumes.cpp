@@ -58,6 +58,7 @@ TVolumeSetup::TVolumeSetup(QWidget* parent)
   connect(ui->btn_DeleteVolume, &QPushButton::clicked, this, &TVolumeSetup::btn_DeleteVolumeClick);
   connect(ui->btn_ViewVolumePnL, &QPushButton::clicked, this, &TVolumeSetup::btn_ViewVolumePnLClick);
   connect(ui->btn_Close, &QPushButton::clicked, this, &TVolumeSetup::btn_CloseClick);
+  connect(ui->btn_CompareScenarios, &QPushButton::clicked, this, &TVolumeSetup::btn_CompareScenariosClick);
   connect(ui->PackageSel, &LookupCombo::closedUp, this, &TVolumeSetup::PackageSelCloseUp);
   connect(ui->VolTabs, &QTabWidget::currentChanged, this, &TVolumeSetup::CheckButtons);
 
@@ -193,6 +194,17 @@ void TVolumeSetup::btn_ViewVolumePnLClick() {
   });
 }
 
+void TVolumeSetup::btn_CompareScenariosClick() {
+  guarded([this] {
+    std::vector<ScenarioRef> scenarios;
+    for (int i = 0; i < ui->VolTabs->count(); ++i)
+      if (const TFrmVolume* frame = GetTabFrame(i); frame && frame->GetVolID() > 0)
+        scenarios.push_back({frame->GetVolID(), tabCaption(i).toStdString()});
+    if (scenarios.empty()) return;
+    if (const auto& open = quotingOpeners().compareScenarios) open(this, ui->PackageSel->currentText(), scenarios);
+  });
+}
+
 void TVolumeSetup::btn_CloseClick() { done(mrCancel); }
 
 void TVolumeSetup::reject() { done(mrCancel); }
@@ -227,6 +239,11 @@ void TVolumeSetup::CheckButtons() {
     ui->btn_ViewVolumePnL->setEnabled(frame && frame->GetVolID() > 0 && quotingOpeners().viewPnL);
     // An empty tab row would take the focus and show no mark of it.
     ui->VolTabs->tabBar()->setFocusPolicy(ui->VolTabs->count() > 0 ? Qt::TabFocus : Qt::NoFocus);
+    // The comparison needs a stored scenario of the package.
+    bool stored = false;
+    for (int i = 0; i < ui->VolTabs->count() && !stored; ++i)
+      if (const TFrmVolume* tab = GetTabFrame(i)) stored = tab->GetVolID() > 0;
+    ui->btn_CompareScenarios->setEnabled(stored && quotingOpeners().compareScenarios);
   });
 }
 

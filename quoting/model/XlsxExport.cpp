@@ -30,7 +30,7 @@ struct WorkbookFree {
 using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
-  throw IoError("Could not write the file \"" + fileName + "\": " + reason);
+  throw IoError(writeFailureMessage(fileName, reason));
 }
 
 // The results of workbook_close that come from a failed system call, whose errno
@@ -236,18 +236,10 @@ class CNumbers {
 }  // namespace
 
 void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
-  try {
-    FileReplacement file(fileName);
-    // A rename needs only the folder's permission: a file the user may not write stays.
-    if (::access(fileName.c_str(), W_OK) != 0 && errno != ENOENT) throw std::system_error(errno, std::generic_category());
-    {
-      const CNumbers numbers;
-      Writer(sheet, file.path(), fileName).run();
-    }
-    file.commit();
-  } catch (const std::system_error& e) {
-    fail(fileName, writeFailureReason(e.code(), fileName));
-  }
+  replaceFile(fileName, [&](const FileReplacement& file) {
+    const CNumbers numbers;
+    Writer(sheet, file.path(), fileName).run();
+  });
 }
 
 }  // namespace orv

@@ -497,6 +497,34 @@ class TestSetupVolumes : public test::WindowTest {
     QVERIFY(dialogs().calls.empty());
   }
 
+  // "Compare Scenarios" hands over the package's stored scenarios in the order of their
+  // tabs, with their captions, and the package; it is off while the package has none.
+  void theComparisonGetsTheScenariosInTabOrder() {
+    seed();
+    Window win;
+    QStringList calls;
+    quotingOpeners().compareScenarios = [&](QWidget*, const QString& package, const std::vector<ScenarioRef>& scenarios) {
+      QStringList names;
+      for (const ScenarioRef& r : scenarios) names << QString("%1:%2").arg(r.VolumeID).arg(QString::fromStdString(r.Name));
+      calls << package + " = " + names.join(',');
+    };
+    QPushButton* compare = win.w.findChild<QPushButton*>("btn_CompareScenarios");
+    QCOMPARE(compare->text(), QString("Compare Scenarios"));
+    QVERIFY(!compare->isEnabled());
+    win.pick("Empty : None");
+    QVERIFY(!compare->isEnabled());
+    win.pick("Tools : Shop");
+    QVERIFY(compare->isEnabled());
+    win.tabs->setCurrentIndex(2);
+    win.w.VolTabsDragDrop(win.tabs, win.over(0));
+    compare->click();
+    QCOMPARE(calls, QStringList{"Tools : Shop = 3:High,1:Low,2:Mid"});
+
+    win.pick("Empty : None");
+    win.add->click();  // a stored scenario
+    QVERIFY(compare->isEnabled());
+  }
+
   void closingStoresANameStillInEdit() {
     seed();
     Window win;

@@ -275,6 +275,29 @@ class TestViewPnL : public WindowTest {
     QCOMPARE(view->currentIndex(), QModelIndex());
   }
 
+  // "Chart" hands the chart the figures of the sheet: a bar per quote and the total.
+  void chartOfTheScenario() {
+    std::vector<StackedChartData> charted;
+    quotingOpeners().scenarioChart = [&](QWidget*, const StackedChartData& d) { charted.push_back(d); };
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    QPushButton* chart = w.findChild<QPushButton*>("btn_Chart");
+    QVERIFY(chart->isEnabled());
+    chart->click();
+    QCOMPARE(charted.size(), std::size_t(1));
+    const StackedChartData& d = charted[0];
+    QCOMPARE(QString::fromStdString(d.Title), QString("Scenario Spring"));
+    QStringList bars;
+    for (const StackedBar& b : d.Bars) {
+      QStringList amounts;
+      for (double a : b.Amounts) amounts << QString::number(a);
+      bars << QString("%1: %2 rev %3").arg(QString::fromStdString(b.Label), amounts.join(' ')).arg(*b.Revenue);
+    }
+    QCOMPARE(bars, (QStringList{"A: 500 1500 rev 2000", "B: 250 250 rev 500", "Total: 750 1750 rev 2500"}));
+    QCOMPARE(shown(w, 12, 11), QString("1750"));
+  }
+
   // Cells are chosen for copying only, with the mouse (a click, a Shift+click at
   // "row:column") or with Shift and the arrow keys, which without a choice start from the
   // cell at the top left of the view; Ctrl+C copies them as a spreadsheet takes them. No
