@@ -383,14 +383,14 @@ class TestKeyboard : public WindowTest {
     const QString scenario = "db=SELECT QS_Name FROM VolumeQuotes JOIN QuoteSetup ON QS_ID=VQ_QuoteSetupID "
                              "ORDER BY VQ_QuoteOrder => ";
     // Spring holds A and B; C, D and Z are not in it.
-    QTest::newRow("scenario: add all") << "Setup Volumes" << "t=F Tab*8 Return"
+    QTest::newRow("scenario: add all") << "Setup Volumes" << "t=F Tab*9 Return"
                                        << "focus=QuoteVolumes;ring=QuoteVolumes;" + scenario + "A,B,C,D,Z" << 0;
     QTest::newRow("scenario: add one, more to add")
-        << "Setup Volumes" << "t=F Tab*7 Space Tab Tab Return" << "focus=QuoteList;" + scenario + "A,B,C" << 0;
+        << "Setup Volumes" << "t=F Tab*8 Space Tab Tab Return" << "focus=QuoteList;" + scenario + "A,B,C" << 0;
     QTest::newRow("scenario: add one, the last")
-        << "Setup Volumes" << "t=F Tab*7 Space Tab Tab Return Space Tab Tab Return Space Tab Tab Return"
+        << "Setup Volumes" << "t=F Tab*8 Space Tab Tab Return Space Tab Tab Return Space Tab Tab Return"
         << "focus=QuoteVolumes;" + scenario + "A,B,C,D,Z" << 0;
-    QTest::newRow("scenario: remove all") << "Setup Volumes" << "t=F Tab*10 Return"
+    QTest::newRow("scenario: remove all") << "Setup Volumes" << "t=F Tab*11 Return"
                                           << "focus=QuoteList;" + scenario << 1;
     QTest::newRow("cost elements: down on the last row")
         << "Cost Elements" << "Backtab Backtab Down Backtab Backtab Return"
