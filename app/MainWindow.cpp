@@ -34,6 +34,11 @@ TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   icon.addFile(QStringLiteral(":/orvalstrand-64.png"), QSize(64, 64));
   setWindowIcon(icon);
   setHelpKeyword(this, kHelpKeyword);
+  // No control here takes the focus, so the window holds it itself. The menu bar, when
+  // its keys (Alt, a menu's letter with Alt) end, hands the focus back to where it was;
+  // with nothing to hand it to it would keep it, and then take plain letters for its
+  // menus.
+  setFocusPolicy(Qt::ClickFocus);
   qApp->installEventFilter(new HelpKeyFilter(this));
   bindMenu();
 }

@@ -24,7 +24,8 @@ class TModelForm : public BaseDataList {
   // its highest version + 1, otherwise 1.
   using BaseDataList::isNameExists;
   bool isNameExists(Database& db, const QString& name, int& version);
-  // Stores the edits as a new model of `version`, then empties them.
+  // Stores the edits as a new model of `version`, or of the next free version where
+  // `version` has been stored meanwhile, then empties them.
   void SaveNewModel(Database& db, int version);
 
   // The currencies offered: "EUR", "USD", then the other ISO 4217 codes alphabetically.

@@ -1,14 +1,13 @@
 // Orvalstrand: costing manufacturing quotes.
 
 #include <QApplication>
-#include <QDir>
 #include <QLocale>
 #include <QTimer>
 #include <QWindow>
 #include <clocale>
 #include <csignal>
-#include <cstdlib>
 
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "core/Globals.h"
 #include "core/NumberText.h"
@@ -21,12 +20,16 @@ int main(int argc, char* argv[]) {
   std::signal(SIGPIPE, SIG_IGN);
 
   QApplication::setApplicationName(QStringLiteral("Orvalstrand"));
+  // --version and --help need no display; what is left once Qt has taken its own options
+  // out must be empty.
+  if (const auto status = orv::answerCommandLine(argc, argv, /*qtOptionsTaken=*/false)) return *status;
   QApplication app(argc, argv);
   // Qt has set the C library's locale from the environment. Numbers in files (the .xlsx
   // that libxlsxwriter writes with printf) must keep their point whatever the user's
   // locale, so the C library formats numbers as "C" does; the screen takes its decimal
   // separator from QLocale below, which this leaves alone.
   std::setlocale(LC_NUMERIC, "C");
+  if (const auto status = orv::answerCommandLine(argc, argv, /*qtOptionsTaken=*/true)) return *status;
   // The trace is written in blocks; they go out whenever the program waits for the user
   // (and at exit).
   orv::flushTraceWhenWaiting();
@@ -39,9 +42,7 @@ int main(int argc, char* argv[]) {
 
   orv::installKeyboardRules();
 
-  orv::GlobalSettings.ConfigDir =
-      orv::configFolder(std::getenv("XDG_CONFIG_HOME"), QDir::homePath().toUtf8().constData(),
-                        QApplication::applicationName().toStdString());
+  orv::GlobalSettings.ConfigDir = orv::userConfigFolder();
 
   orv::TWMain window;
   orv::placeWindow(&window);

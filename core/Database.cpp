@@ -14,8 +14,6 @@
 namespace orv {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
-
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
 void bindValue(SQLite::Statement& st, const std::string& name, const Value& v) {
@@ -213,7 +211,7 @@ Database::Database(const std::string& path, bool create) : path_(path) {
     // A connection serves one thread (one per user action), so SQLite need not lock it
     // around every call.
     const int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX | (create ? SQLite::OPEN_CREATE : 0);
-    db_ = std::make_unique<SQLite::Database>(path, flags, kBusyTimeoutMs);
+    db_ = std::make_unique<SQLite::Database>(path, flags, static_cast<int>(connectionSettings.busyTimeout.count()));
     // Opening is lazy in SQLite: read the schema now so that a file that is not a
     // database is reported here, naming the file.
     db_->exec("SELECT count(*) FROM sqlite_master");
@@ -226,10 +224,16 @@ Database::~Database() = default;
 Database::Database(Database&&) noexcept = default;
 Database& Database::operator=(Database&&) noexcept = default;
 
-void Database::fail(const std::exception& e) const { fail(std::string(e.what())); }
+void Database::fail(const std::exception& e) const {
+  const auto* engine = dynamic_cast<const SQLite::Exception*>(&e);
+  fail(e.what(), engine ? engine->getErrorCode() : SQLITE_ERROR);
+}
 
-void Database::fail(const std::string& what) const {
-  throw DbError(what + " (database file " + quoted(path_) + ")");
+void Database::fail(const std::string& what, int code) const {
+  std::string message = what + " (database file " + quoted(path_) + ")";
+  const int primary = code & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw DbBusy(message);
+  throw DbError(message);
 }
 
 Rows Database::query(std::string_view sql, const Params& params) {
@@ -254,8 +258,9 @@ void Database::forEachRow(std::string_view sql, const Params& params,
                           const std::function<void(const RowView&)>& row) {
   sqlite3* handle = db_->getHandle();
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(handle, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-    fail(std::string(sqlite3_errmsg(handle)));
+  if (const int rc = sqlite3_prepare_v2(handle, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+      rc != SQLITE_OK)
+    fail(sqlite3_errmsg(handle), rc);
   if (!raw) return;  // no statement in the text
   const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
   for (const auto& [name, value] : params) {
@@ -269,13 +274,13 @@ void Database::forEachRow(std::string_view sql, const Params& params,
           else return sqlite3_bind_text(raw, i, x.data(), static_cast<int>(x.size()), SQLITE_TRANSIENT);
         },
         value.variant());
-    if (rc != SQLITE_OK) fail(std::string(sqlite3_errmsg(handle)));
+    if (rc != SQLITE_OK) fail(sqlite3_errmsg(handle), rc);
   }
   const RowView view(raw);
   for (;;) {
     const int rc = sqlite3_step(raw);
     if (rc == SQLITE_DONE) return;
-    if (rc != SQLITE_ROW) fail(std::string(sqlite3_errmsg(handle)));
+    if (rc != SQLITE_ROW) fail(sqlite3_errmsg(handle), rc);
     row(view);
   }
 }
@@ -317,7 +322,8 @@ bool Database::inTransaction() const { return sqlite3_get_autocommit(db_->getHan
 
 Transaction::Transaction(Database& db) : db_(db) {
   if (!db_.inTransaction()) {
-    db_.exec("BEGIN");
+    if (connectionSettings.beforeWriteLock) connectionSettings.beforeWriteLock(db_);
+    db_.exec("BEGIN IMMEDIATE");
     return;
   }
   savepoint_ = "orv_" + std::to_string(++db_.savepoints_);

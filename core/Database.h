@@ -11,7 +11,14 @@
 // the small reads of windows and rules; forEachRow() steps through a query and hands each
 // row to the caller, columns by index, for the reads that fill many records: nothing is
 // copied but what the caller takes.
+//
+// Another program may work on the same file. A write that depends on what it read opens
+// its Transaction first and reads inside it: the transaction takes the write lock at once
+// (BEGIN IMMEDIATE), so that the other program's writes come wholly before or wholly
+// after it. A lock held elsewhere is waited for up to the busy timeout, then the
+// statement fails with DbBusy ("database is locked").
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -107,6 +114,16 @@ class RowView {
 
 class Database;
 
+// What every connection opened from now on works with; tests change these for their scope.
+struct ConnectionSettings {
+  // How long a statement waits for a lock that another connection holds.
+  std::chrono::milliseconds busyTimeout{5000};
+  // When set, runs right before an outermost transaction takes the write lock, with its
+  // connection: the seam where a test puts a second program's write.
+  std::function<void(Database&)> beforeWriteLock;
+};
+inline ConnectionSettings connectionSettings;
+
 // A prepared statement for repeated writes (bind, exec, and again).
 class Statement {
  public:
@@ -160,16 +177,18 @@ class Database {
  private:
   friend class Statement;
   friend class Transaction;
-  // Turns an engine error into a DbError that names this file.
+  // Turns an engine error into a DbError (DbBusy for a lock held elsewhere) that names
+  // this file; `code` is the engine's result code.
   [[noreturn]] void fail(const std::exception& e) const;
-  [[noreturn]] void fail(const std::string& what) const;
+  [[noreturn]] void fail(const std::string& what, int code) const;
   Database(const std::string& path, bool create);
   std::string path_;
   std::unique_ptr<SQLite::Database> db_;
   int savepoints_ = 0;  // savepoint names in use, so nested ones stay distinct
 };
 
-// A write of several statements: rolls back unless committed, the error goes on up.
+// A write: rolls back unless committed, the error goes on up. The outermost one takes the
+// write lock as it begins, so everything read after it stays as read until the commit.
 // Inside another transaction it becomes a savepoint, so that a table rule that keeps its
 // own writes atomic can also be one step of a larger write: an inner failure undoes only
 // the inner statements, and nothing is final before the outermost commit.

@@ -51,17 +51,24 @@ std::string nextRateStart(Database& db, std::int64_t variableId, const std::stri
 
 void setRateFrom(Database& db, const TRateData& rate, const std::string& date, double value) {
   Transaction t(db);
-  if (rate.VariableTableID == 0) {
+  // The period valid on the date as the file holds it now, under the write lock: another
+  // program may have split or added one since `rate` was read. The period of `rate` while
+  // it is still valid, else the one a quote takes.
+  const auto period = db.queryOne(std::string("SELECT VariableTableID, VariableTableDateFrom, VariableTableDateTo "
+                                              "FROM VariableTable WHERE VariableTableVarID=:VarID AND ") +
+                                      kValidOn + " ORDER BY VariableTableID=:ID DESC, VariableTableID LIMIT 1",
+                                  {{":VarID", rate.VariableID}, {":RateDate", date}, {":ID", rate.VariableTableID}});
+  if (!period) {
     // Up to the next start, so that the new period never ends before it begins and the
     // chain of periods keeps no gap.
     insertPeriod(db, rate.VariableID, date, nextRateStart(db, rate.VariableID, date), value);
-  } else if (rate.DateFrom == date) {
+  } else if (period->text("VariableTableDateFrom") == date) {
     db.exec("UPDATE VariableTable SET VariableTableVarValue=:Value WHERE VariableTableID=:ID",
-            {{":Value", value}, {":ID", rate.VariableTableID}});
+            {{":Value", value}, {":ID", period->at(0)}});
   } else {
     db.exec("UPDATE VariableTable SET VariableTableDateTo=:DateTo WHERE VariableTableID=:ID",
-            {{":DateTo", date}, {":ID", rate.VariableTableID}});
-    insertPeriod(db, rate.VariableID, date, rate.DateTo, value);
+            {{":DateTo", date}, {":ID", period->at(0)}});
+    insertPeriod(db, rate.VariableID, date, period->text("VariableTableDateTo"), value);
   }
   t.commit();
 }

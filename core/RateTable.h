@@ -37,7 +37,8 @@ std::string nextRateStart(Database& db, std::int64_t variableId, const std::stri
 // Sets the variable's value from `date` on, `rate` being its row as read for that date:
 // a period starting on the date gets the value; a period valid on the date is split there
 // (the part before keeps its value); with no valid period a new one runs up to the next
-// start after the date, or stays open. One transaction.
+// start after the date, or stays open. One transaction, which reads the valid period
+// again: the one of `rate` while still valid, else the one a quote takes.
 void setRateFrom(Database& db, const TRateData& rate, const std::string& date, double value);
 
 // The value valid on `date` for the variable; none when no period is valid. A NULL value

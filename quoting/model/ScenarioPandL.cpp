@@ -69,7 +69,7 @@ void ScenarioPandL::runCalculation(Database& db) {
 
   // The Total block lists every cost element, also when no quote gives it a name.
   const std::vector<CostElementName> costElements = readCostElements(db);
-  for (const CostElementName& ce : costElements) totals_.push_back({ce.Name, 0.0, std::nullopt});
+  for (const CostElementName& ce : costElements) totals_.push_back({ce.Name, 0.0, std::nullopt, ce.ID});
   for (std::size_t q = 0; q < blocks_.size(); ++q) {
     Block& b = blocks_[q];
     // The quote's shares are over its price, which equals the scaled amounts over its revenue.

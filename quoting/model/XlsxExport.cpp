@@ -31,41 +31,13 @@ constexpr std::size_t kMaxCellText = 32767;
 // An lxw_error that closing the workbook gives in place of its own result (tests); 0: none.
 int injectedCloseError = 0;
 
-// The calling thread writes numbers with a point while this lives. libxlsxwriter writes
-// numbers and column widths with printf, which follows LC_NUMERIC: under a comma locale
-// the sheet would hold "2,5", which no spreadsheet reads as 2.5. The thread's other
-// locale categories stay as they are.
-class PointNumbers {
- public:
-  PointNumbers() {
-    const locale_t current = ::duplocale(::uselocale(locale_t(nullptr)));
-    if (current) point_ = ::newlocale(LC_NUMERIC_MASK, "C", current);
-    if (!point_) {
-      const int error = errno;
-      if (current) ::freelocale(current);
-      throw std::system_error(error, std::generic_category());
-    }
-    previous_ = ::uselocale(point_);
-  }
-  ~PointNumbers() {
-    ::uselocale(previous_);
-    ::freelocale(point_);
-  }
-  PointNumbers(const PointNumbers&) = delete;
-  PointNumbers& operator=(const PointNumbers&) = delete;
-
- private:
-  locale_t point_ = locale_t(nullptr);
-  locale_t previous_ = locale_t(nullptr);
-};
-
 struct WorkbookFree {
   void operator()(lxw_workbook* wb) const { lxw_workbook_free(wb); }
 };
 using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
 
 [[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
-  throw IoError("Could not write the file \"" + fileName + "\": " + reason);
+  throw IoError(writeFailureMessage(fileName, reason));
 }
 
 // The results of workbook_close that come from a failed system call, whose errno
@@ -281,21 +253,42 @@ class Writer {
   std::vector<lxw_format*> formats_;  // by format id and decimals + 1
 };
 
+// libxlsxwriter writes numbers with printf, which follows the C library's numeric locale
+// (Qt sets it from the environment): this thread writes under the "C" locale meanwhile,
+// so that a number in the file has a point in every locale.
+class CNumbers {
+ public:
+  CNumbers() {
+    const locale_t global = duplocale(LC_GLOBAL_LOCALE);
+    c_ = global == locale_t(0) ? locale_t(0) : newlocale(LC_NUMERIC_MASK, "C", global);
+    if (c_ == locale_t(0)) {
+      const int error = errno;
+      if (global != locale_t(0)) freelocale(global);
+      throw std::system_error(error, std::generic_category());
+    }
+    previous_ = uselocale(c_);
+  }
+  ~CNumbers() {
+    uselocale(previous_);
+    freelocale(c_);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  locale_t c_ = locale_t(0);
+  locale_t previous_ = locale_t(0);
+};
+
 }  // namespace
 
 int setWorkbookCloseError(int lxwError) { return std::exchange(injectedCloseError, lxwError); }
 
 void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
-  try {
-    const PointNumbers point;
-    FileReplacement file(fileName);
-    // A rename needs only the folder's permission: a file the user may not write stays.
-    if (::access(fileName.c_str(), W_OK) != 0 && errno != ENOENT) throw std::system_error(errno, std::generic_category());
+  replaceFile(fileName, [&](const FileReplacement& file) {
+    const CNumbers numbers;
     Writer(sheet, file.path(), fileName).run();
-    file.commit();
-  } catch (const std::system_error& e) {
-    fail(fileName, writeFailureReason(e.code(), fileName));
-  }
+  });
 }
 
 }  // namespace orv

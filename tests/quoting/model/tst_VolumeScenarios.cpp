@@ -155,6 +155,16 @@ class TestVolumeScenarios : public QObject {
     QCOMPARE(f.orders(2), kOtherScenario);
   }
 
+  // Another program adds quote 12 just as this one adds 11, 12 and 13: 12 stays once,
+  // where the other program put it.
+  void addMeetsTheSameAddOfAnotherProgram() {
+    Fixture f;
+    test::SecondProgram second([](Database& db) { VolumeScenarios(db).addQuote(1, 12, 5); });
+    f.s.addQuotes(1, {11, 12, 13}, 7);
+    QVERIFY(second.ran());
+    QCOMPARE(names(f.s.quotesIn(1)), (QStringList{"12|Q12 : d12|5", "11|Q11 : d11|7", "13|Q13 : d13|7"}));
+  }
+
   void listsReadByTheScenariosOwnId() {
     Fixture f;
     // Two scenarios at the same stored position still show their own quotes.
@@ -248,7 +258,7 @@ class TestVolumeScenarios : public QObject {
     const int quotes = f.count("VolumeQuotes");
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.addQuote(-1, 11, 1));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.addQuotes(-1, {11, 12}, 1));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.setQuoteVolume(-1, 0, 1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.setQuoteVolumes(-1, 0, {1}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.updateScenario(-1, "x", 1));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.setScenarioOrders({2, -1}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.insertScenario(-1, "x", 0));
@@ -278,7 +288,7 @@ class TestVolumeScenarios : public QObject {
     else if (write == "remove") QVERIFY_THROWS_EXCEPTION(DbError, f.s.removeQuote(1, 0));
     else if (write == "remove all") QVERIFY_THROWS_EXCEPTION(DbError, f.s.removeAllQuotes(1));
     else if (write == "move") QVERIFY_THROWS_EXCEPTION(DbError, f.s.moveQuote(1, 0, QuoteMove::Down));
-    else if (write == "volume") QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolume(1, 0, 5));
+    else if (write == "volume") QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolumes(1, 0, {5}));
     else if (write == "rename") QVERIFY_THROWS_EXCEPTION(DbError, f.s.updateScenario(1, "Peak", 5));
     else if (write == "orders") QVERIFY_THROWS_EXCEPTION(DbError, f.s.setScenarioOrders({2, 1}));
     else QVERIFY_THROWS_EXCEPTION(DbError, f.s.deleteScenario(1));
@@ -326,13 +336,18 @@ class TestVolumeScenarios : public QObject {
     QVERIFY(!f.db.inTransaction());
   }
 
-  void quoteVolumeGoesToItsOrder() {
+  void quoteVolumesGoToTheirOrders() {
     Fixture f;
     f.fill(1, {11, 12});
-    f.s.setQuoteVolume(1, 1, 12.5);
-    // No quote at that order (another window took it out): nothing changes, and it says so.
-    QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolume(1, 2, 3));
+    f.s.setQuoteVolumes(1, 1, {12.5});
+    // No quote at an order (another window took it out): nothing changes, the volumes
+    // before it included, and it says so.
+    QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolumes(1, 2, {3}));
+    QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolumes(1, 0, {7, 8, 9}));
     QCOMPARE(names(f.s.quotesIn(1)), (QStringList{"11|Q11 : d11|110", "12|Q12 : d12|12.5"}));
+    f.s.setQuoteVolumes(1, 0, {7, 8});
+    QCOMPARE(names(f.s.quotesIn(1)), (QStringList{"11|Q11 : d11|7", "12|Q12 : d12|8"}));
+    QVERIFY(!f.db.inTransaction());
   }
 
   void volumeTexts_data() {

@@ -84,9 +84,6 @@ Worksheet bulkySheet() {
   return s;
 }
 
-// The process's C locale of a row: "C.UTF-8" for the point, de_DE.UTF-8 for the comma.
-const char* processLocale(char separator) { return separator == ',' ? commaLocale() : "C.UTF-8"; }
-
 // A reason with the system's words put in for "{EACCES}" and the like, in the language of
 // the process's locale, as the system says them.
 QString inSystemWords(QString reason) {
@@ -115,17 +112,21 @@ class TestXlsxExport : public QObject {
   void init() { setTraceSink(discardTrace); }
   void cleanup() { setTraceSink(nullptr); }
 
-  // The decimal separator and the C library's locale of a user: a point in C.UTF-8, or a
-  // comma in de_DE.UTF-8, whose printf writes "2,5".
+  // The decimal separator a user sees, and the C library's locale: C.UTF-8, as the
+  // program sets its numbers, or a real comma locale (de_DE.UTF-8), whose printf writes
+  // "2,5", as a caller may leave it.
   void workedQuote_data() {
     QTest::addColumn<char>("separator");
-    QTest::newRow("point") << '.';
-    QTest::newRow("comma") << ',';
+    QTest::addColumn<bool>("commaNumbers");  // the C library's numbers too
+    QTest::newRow("point") << '.' << false;
+    QTest::newRow("comma") << ',' << false;
+    QTest::newRow("comma, the C library's numbers too") << ',' << true;
   }
   void workedQuote() {
     QFETCH(char, separator);
+    QFETCH(bool, commaNumbers);
     TestEnvironment env;
-    const ProcessLocale locale(processLocale(separator));
+    const ProcessLocale locale(commaNumbers ? commaLocale() : "C.UTF-8");
     setDecimalSeparator(separator);
     const Worksheet sheet = workedSheet();
     const std::string file = env.path("quote.xlsx");
@@ -198,8 +199,9 @@ class TestXlsxExport : public QObject {
   void numbersAsShown_data() { workedQuote_data(); }
   void numbersAsShown() {
     QFETCH(char, separator);
+    QFETCH(bool, commaNumbers);
     TestEnvironment env(false);
-    const ProcessLocale locale(processLocale(separator));
+    const ProcessLocale locale(commaNumbers ? commaLocale() : "C.UTF-8");
     setDecimalSeparator(separator);
     Worksheet s;
     CellFormat share, two, grey;
