@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/fixtures/TestEnvironment.h"
 #include "ui/KeyboardRules.h"
 
 using namespace orv;
@@ -151,7 +152,7 @@ class TestKeyboardRules : public QObject {
     const QImage before = f.dialog.grab(around).toImage();
     target->setFocus();
     QCOMPARE(focusRingTarget(), target);
-    QTest::qWait(20);
+    test::processPostedEvents();
     QVERIFY(f.dialog.grab(around).toImage() != before);
   }
 
