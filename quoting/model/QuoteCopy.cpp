@@ -17,8 +17,10 @@ Value textOf(const Row& r, std::string_view column) { return Value(r.text(column
 Value integerOrNull(const Row& r, std::string_view column) {
   return r.isNull(column) ? Value() : integerOf(r, column);
 }
-Value realOrNull(const Row& r, std::string_view column) {
-  return r.isNull(column) ? Value() : Value(r.real(column));
+// A stored number; NULL for anything that is none (NULL, a text such as "12,5", a blob).
+Value numberOrNull(const Row& r, std::string_view column) {
+  const std::optional<double> n = r.number(column);
+  return n ? Value(*n) : Value();
 }
 
 // Everything a copy reads, read in full before its first write.
@@ -134,7 +136,7 @@ std::int64_t insertQuote(Database& db, const Source& source, std::int64_t modelI
                {":QuoteCEID", integerOf(l, "QuoteCEID")},
                {":QuoteVariable", integerOf(l, "QuoteVariable")},
                {":QuoteVarName", textOf(l, "QuoteVariableName")},
-               {":QuoteVarValue", realOrNull(l, "QuoteVariableValue")},
+               {":QuoteVarValue", numberOrNull(l, "QuoteVariableValue")},
                {":QuoteVarType", integerOf(l, "QuoteVarType")},
                {":QuoteAdder", integerOf(l, "QuoteAdder")},
                {":QuoteOk", integerOf(l, "QuoteOk")},
