@@ -170,7 +170,9 @@ QuoteCopyResult CopyQuoteNewModel(Database& db, std::int64_t sourceQuoteId, cons
   const auto source = readSource(db, sourceQuoteId);
   if (!source) return noQuote(sourceQuoteId);
   const auto model = readModel(db, source->header.integer("QS_Model"));
-  if (!model) return {Status::NoModel, 0, 0, {}};
+  if (!model)
+    return {Status::NoModel, 0, 0,
+            "The quote's model no longer exists: it has been deleted, perhaps in another window."};
   const std::int64_t modelId = insertModel(db, *model, modelPrefix);
   const std::int64_t quoteId = insertQuote(db, *source, modelId, name, description);
   transaction.commit();

@@ -259,7 +259,8 @@ class TestQuoteCopy : public QObject {
     QTest::newRow("new model, header deleted") << false << "DELETE FROM QuoteSetup WHERE QS_Name='Source'"
                                                << int(Status::NoQuote) << gone;
     QTest::newRow("new model, model deleted")
-        << false << "DELETE FROM QuoteModel WHERE ModelName='Pump' AND ModelVersion=3" << int(Status::NoModel) << "";
+        << false << "DELETE FROM QuoteModel WHERE ModelName='Pump' AND ModelVersion=3" << int(Status::NoModel)
+        << "The quote's model no longer exists: it has been deleted, perhaps in another window.";
   }
   void missingSourceWritesNothing() {
     QFETCH(bool, sameModel);
