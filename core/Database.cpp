@@ -10,6 +10,7 @@
 #include <strings.h>
 
 #include "core/Errors.h"
+#include "core/NumberText.h"
 
 namespace orv {
 namespace {
@@ -23,6 +24,7 @@ void bindValue(SQLite::Statement& st, const std::string& name, const Value& v) {
         if constexpr (std::is_same_v<T, std::monostate>) st.bind(name);
         else if constexpr (std::is_same_v<T, std::int64_t>) st.bind(name, static_cast<int64_t>(x));
         else if constexpr (std::is_same_v<T, double>) st.bind(name, x);
+        else if constexpr (std::is_same_v<T, Blob>) st.bind(name, x.bytes.data(), static_cast<int>(x.bytes.size()));
         else st.bind(name, x);
       },
       v.variant());
@@ -80,6 +82,7 @@ std::int64_t Value::toInt() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return *i;
   if (auto d = std::get_if<double>(&v_)) return intOfReal(*d);
   if (auto s = std::get_if<std::string>(&v_)) return intOfText(*s);
+  if (auto b = std::get_if<Blob>(&v_)) return intOfText(b->bytes);
   return 0;
 }
 
@@ -87,6 +90,7 @@ double Value::toDouble() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
   if (auto d = std::get_if<double>(&v_)) return *d;
   if (auto s = std::get_if<std::string>(&v_)) return realOfText(*s);
+  if (auto b = std::get_if<Blob>(&v_)) return realOfText(b->bytes);
   return 0;
 }
 
@@ -94,7 +98,15 @@ std::string Value::toText() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return std::to_string(*i);
   if (auto d = std::get_if<double>(&v_)) return textOfReal(*d);
   if (auto s = std::get_if<std::string>(&v_)) return *s;
+  if (auto b = std::get_if<Blob>(&v_)) return b->bytes;
   return {};
+}
+
+std::optional<double> Value::number() const {
+  if (auto i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
+  if (auto d = std::get_if<double>(&v_)) return *d;
+  if (auto s = std::get_if<std::string>(&v_)) return storedNumber(*s);
+  return std::nullopt;
 }
 
 // ---- RowView
@@ -125,6 +137,16 @@ double RowView::real(int c) const {
   }
 }
 
+std::optional<double> RowView::number(int c) const {
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: return storedNumber(bytesOf(v));
+    default: return std::nullopt;
+  }
+}
+
 std::string RowView::text(int c) const {
   sqlite3_value* v = sqlite3_column_value(st_, c);
   switch (sqlite3_value_type(v)) {
@@ -141,6 +163,7 @@ Value RowView::value(int c) const {
     case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
     case SQLITE_NULL: return Value();
+    case SQLITE_BLOB: return Value(Blob{std::string(bytesOf(v))});
     default: return Value(std::string(bytesOf(v)));
   }
 }
@@ -271,6 +294,8 @@ void Database::forEachRow(std::string_view sql, const Params& params,
           if constexpr (std::is_same_v<T, std::monostate>) return sqlite3_bind_null(raw, i);
           else if constexpr (std::is_same_v<T, std::int64_t>) return sqlite3_bind_int64(raw, i, x);
           else if constexpr (std::is_same_v<T, double>) return sqlite3_bind_double(raw, i, x);
+          else if constexpr (std::is_same_v<T, Blob>)
+            return sqlite3_bind_blob(raw, i, x.bytes.data(), static_cast<int>(x.bytes.size()), SQLITE_TRANSIENT);
           else return sqlite3_bind_text(raw, i, x.data(), static_cast<int>(x.size()), SQLITE_TRANSIENT);
         },
         value.variant());

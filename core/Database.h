@@ -38,7 +38,13 @@ struct sqlite3_stmt;
 
 namespace orv {
 
-// One column value as SQLite stores it: NULL, integer, real or text.
+// The bytes of a blob column, kept apart from text: a blob is never a number.
+struct Blob {
+  std::string bytes;
+  bool operator==(const Blob&) const = default;
+};
+
+// One column value as SQLite stores it: NULL, integer, real, text or blob.
 class Value {
  public:
   Value() = default;
@@ -51,21 +57,29 @@ class Value {
   Value(const char* v) : v_(std::string(v)) {}
   Value(std::string v) : v_(std::move(v)) {}
   Value(std::string_view v) : v_(std::string(v)) {}
+  Value(Blob v) : v_(std::move(v)) {}
 
   bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
   bool isInteger() const { return std::holds_alternative<std::int64_t>(v_); }
   bool isReal() const { return std::holds_alternative<double>(v_); }
   bool isText() const { return std::holds_alternative<std::string>(v_); }
+  bool isBlob() const { return std::holds_alternative<Blob>(v_); }
 
-  // Conversions as SQLite's own: NULL gives 0 or empty text; text gives its leading number.
+  // Conversions as SQLite's own: NULL gives 0 or empty text; text (and a blob's bytes)
+  // gives its leading number.
   std::int64_t toInt() const;
   double toDouble() const;
   std::string toText() const;
 
+  // The value as a stored number (a quantity, a rate): an integer or a real as it is, a
+  // text only when the whole text is a number in the file's notation (storedNumber of
+  // core/NumberText: "12.5", not "12,5"); none for NULL, any other text and a blob.
+  std::optional<double> number() const;
+
   const auto& variant() const { return v_; }
 
  private:
-  std::variant<std::monostate, std::int64_t, double, std::string> v_;
+  std::variant<std::monostate, std::int64_t, double, std::string, Blob> v_;
 };
 
 using Params = std::vector<std::pair<std::string, Value>>;
@@ -83,6 +97,7 @@ class Row {
   std::string text(std::string_view column) const { return (*this)[column].toText(); }
   std::int64_t integer(std::string_view column) const { return (*this)[column].toInt(); }
   double real(std::string_view column) const { return (*this)[column].toDouble(); }
+  std::optional<double> number(std::string_view column) const { return (*this)[column].number(); }
   bool isNull(std::string_view column) const { return (*this)[column].isNull(); }
 
  private:
@@ -103,6 +118,7 @@ class RowView {
   bool isText(int column) const;
   std::int64_t integer(int column) const;
   double real(int column) const;
+  std::optional<double> number(int column) const;
   std::string text(int column) const;
   Value value(int column) const;
 

@@ -30,6 +30,12 @@ std::optional<double> tryParseNumber(std::string_view text);
 // finite ("Nan", "Inf" and a decimal beyond the double range are no values to store).
 std::optional<double> tryParseFiniteNumber(std::string_view text);
 
+// A number that the database file holds as text, in SQLite's notation whatever the
+// user's locale: read as tryParseFiniteNumber reads it with a point as the separator
+// (surrounding blanks, an optional sign, an optional exponent, the whole text). None for
+// any other text, and for one that gives no finite number ("Inf", "Nan", 1e999).
+std::optional<double> storedNumber(std::string_view text);
+
 // Display formats of the worksheets: amounts "0.####" (with `decimals` 2: "0.##", the
 // scenario view's volumes and revenues), shares "0.##" + " %".
 // The value's 15-digit decimal form is rounded half away from zero (1.00005 gives

@@ -171,7 +171,7 @@ std::vector<int> BaseDataList::selectedRows() const {
 QString BaseDataList::cellText(const Row& row, const BaseDataColumn& column) const {
   const Value& v = row[utf8(column.field)];
   if (v.isNull()) return {};
-  if (v.isText()) return QString::fromStdString(v.toText());
+  if (v.isText() || v.isBlob()) return QString::fromStdString(v.toText());
   return QString::fromStdString(formatNumber(v.toDouble()));
 }
 

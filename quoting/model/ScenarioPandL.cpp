@@ -33,7 +33,7 @@ void ScenarioPandL::GetQuoteNumbers(Database& db, std::int64_t volumeId) {
   totals_.clear();
   loaded_ = calculated_ = pricesOk_ = false;
   for (const Row& r : db.query(kScenarioQuotes, {{":VolumeID", volumeId}}))
-    quotes_.push_back({r.integer("QuoteID"), r.real("Volume")});
+    quotes_.push_back({r.integer("QuoteID"), r.number("Volume").value_or(0.0)});
 }
 
 bool ScenarioPandL::load(Database& db) {

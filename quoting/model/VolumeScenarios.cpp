@@ -113,7 +113,8 @@ std::vector<ScenarioRecord> VolumeScenarios::scenarios(std::int64_t packageId) {
   for (const Row& r : db_.query("SELECT VolumeID, VolumeName, VolumeGenVolume, VolumeOrder FROM Volumes "
                                 "WHERE VolumePackage=:Package ORDER BY VolumeOrder, VolumeID",
                                 {{":Package", packageId}}))
-    out.push_back({r.integer("VolumeID"), r.text("VolumeName"), r.real("VolumeGenVolume"), r.integer("VolumeOrder")});
+    out.push_back({r.integer("VolumeID"), r.text("VolumeName"), r.number("VolumeGenVolume").value_or(0.0),
+                   r.integer("VolumeOrder")});
   return out;
 }
 
@@ -135,7 +136,7 @@ std::vector<TQuotesData> VolumeScenarios::quotesIn(std::int64_t volumeId) {
                                 "QuoteName FROM VolumeQuotes LEFT JOIN QuoteSetup ON QS_ID=VQ_QuoteSetupID "
                                 "WHERE VQ_VolumeID=:Volume ORDER BY VQ_QuoteOrder, VQ_ID",
                                 {{":Volume", volumeId}}))
-    out.push_back({r.integer("VQ_QuoteSetupID"), r.text("QuoteName"), r.real("VQ_QuoteVolume")});
+    out.push_back({r.integer("VQ_QuoteSetupID"), r.text("QuoteName"), r.number("VQ_QuoteVolume").value_or(0.0)});
   return out;
 }
 

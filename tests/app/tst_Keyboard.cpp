@@ -204,7 +204,7 @@ void press(QWidget* window, const QString& script) {
                                                       : QApplication::focusWidget();
       QTest::keyClick(to, key, modifiers);
     }
-    QTest::qWait(1);  // queued handlers (a list's close-up) run as after a real key
+    test::processPostedEvents();  // queued handlers (a list's close-up) run as after a real key
   }
 }
 
@@ -480,12 +480,8 @@ class TestKeyboard : public WindowTest {
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::qWait(20);
+    test::processPostedEvents();
     press(w, keys);
-    if (qEnvironmentVariableIsSet("KDEBUG")) {
-      auto* v = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
-      if (v) qDebug() << "current" << v->currentIndex() << v->model()->rowCount() << v->model()->columnCount();
-    }
     check(w, opened, expect);
   }
 };

@@ -119,7 +119,7 @@ class TestMainWindow : public QObject {
     QTRY_COMPARE(env.dialogs().of("question").size(), size_t(1));
     w.hide();
     w.show();
-    QTest::qWait(20);
+    test::processPostedEvents();
     QCOMPARE(env.dialogs().of("question").size(), size_t(1));
   }
 

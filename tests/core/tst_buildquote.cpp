@@ -519,6 +519,17 @@ void TestBuildQuote::generation_data() {
                      "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
                      "cleared 4 Assembly Total", "cleared 5 Price"}
       << 0;
+  // Nothing but the types: a manual entry becomes a rate and a rate a manual entry.
+  QTest::newRow("only the type changed")
+      << twoCenterModel() << kTwoCenterLines << ModelChange([](World& w, auto, auto&) {
+           w.b.db().exec("UPDATE Variables SET VariableType=0 WHERE VariableName='Weight'");
+           w.b.db().exec("UPDATE Variables SET VariableType=1 WHERE VariableName='Steel price'");
+         })
+      << true
+      << QStringList{"kept 0 Weight", "kept 1 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
+                     "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+                     "cleared 4 Assembly Total", "cleared 5 Price"}
+      << 0;
   QTest::newRow("position moved to another center")
       << twoCenterModel() << kTwoCenterLines << ModelChange([](World& w, auto, auto& p) {
            w.b.db().exec("UPDATE ModelWC SET ModelWCWCID=:WC, ModelWCOrder=2 WHERE ModelWCID=:ID",

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/fixtures/TestEnvironment.h"
 #include "ui/KeyboardRules.h"
 
 using namespace orv;
@@ -184,7 +185,7 @@ class TestKeyboardRules : public QObject {
     const QImage before = f.dialog.grab(around).toImage();
     target->setFocus();
     QCOMPARE(focusRingTarget(), target);
-    QTest::qWait(20);
+    test::processPostedEvents();
     QVERIFY(f.dialog.grab(around).toImage() != before);
   }
 

@@ -350,6 +350,28 @@ class TestVolumeScenarios : public QObject {
     QVERIFY(!f.db.inTransaction());
   }
 
+  // A stored volume that is no number (a text that is not one as the file writes numbers,
+  // a blob) reads as a NULL volume does, 0, and not as its leading digits.
+  void storedVolumesThatAreNoNumbers_data() {
+    QTest::addColumn<QString>("stored");  // an SQL literal
+    QTest::addColumn<double>("volume");
+    QTest::newRow("real") << "12.5" << 12.5;
+    QTest::newRow("NULL") << "NULL" << 0.0;
+    QTest::newRow("text with a comma") << "'12,5'" << 0.0;
+    QTest::newRow("letters") << "'abc'" << 0.0;
+    QTest::newRow("blob of digits") << "x'3132'" << 0.0;
+  }
+  void storedVolumesThatAreNoNumbers() {
+    QFETCH(QString, stored);
+    QFETCH(double, volume);
+    Fixture f;
+    f.fill(1, {11});
+    f.db.exec("UPDATE Volumes SET VolumeGenVolume=" + stored.toStdString() + " WHERE VolumeID=1");
+    f.db.exec("UPDATE VolumeQuotes SET VQ_QuoteVolume=" + stored.toStdString());
+    QCOMPARE(f.s.scenarios(1).at(0).VolumeGenVolume, volume);
+    QCOMPARE(f.s.quotesIn(1).at(0).Volume, volume);
+  }
+
   void volumeTexts_data() {
     QTest::addColumn<char>("separator");
     QTest::addColumn<QString>("text");
