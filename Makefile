@@ -50,14 +50,23 @@ run:
 	fi
 	./$(BUILD)/app/orvalstrand
 
+# The tests' temporary folders go to a RAM-backed folder where the machine has one:
+# /dev/shm, else the user's runtime folder (not root's: tests under root act as "nobody"
+# at times, who cannot enter it), else where TMPDIR says. On a disk the tests take about
+# three times as long.
+RAM_TMPDIR := $(shell for d in /dev/shm $$([ "$$(id -u)" -ne 0 ] && echo "$$XDG_RUNTIME_DIR"); do \
+  if [ -d "$$d" ] && [ -w "$$d" ] && [ -x "$$d" ] && stat -f -c %T "$$d" | grep -qx 'tmpfs\|ramfs'; then \
+    echo "$$d"; break; fi; done)
+TEST_ENV = QT_QPA_PLATFORM=offscreen $(if $(RAM_TMPDIR),TMPDIR=$(RAM_TMPDIR))
+
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j$(JOBS)
 
 # Leak detection on; only Qt's and the system libraries' own leaks are suppressed.
 test-asan:
 	$(call prepare,build-asan,app test,$(ASAN_OPTIONS_))
 	cmake --build build-asan -j$(JOBS)
-	cd build-asan && QT_QPA_PLATFORM=offscreen \
+	cd build-asan && $(TEST_ENV) \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j$(JOBS)
 

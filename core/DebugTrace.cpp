@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "core/ShownText.h"
+
 namespace orv {
 namespace {
 
@@ -24,31 +26,6 @@ bool writeAll(std::string_view text) {
   return true;
 }
 
-bool isContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 sequence that starts `text` with a byte of 0x80 or more;
-// 0 when there is none (a stray continuation byte, an overlong form, a surrogate, beyond
-// U+10FFFF, or cut short).
-std::size_t sequenceLength(std::string_view text) {
-  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(i < text.size() ? text[i] : 0); };
-  const unsigned char lead = at(0);
-  // The range of the second byte, narrower than a continuation's after some leads.
-  unsigned char low = 0x80, high = 0xBF;
-  std::size_t length = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
-  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
-  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
-  else return 0;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  if (at(1) < low || at(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (!isContinuation(at(i))) return 0;
-  return length;
-}
-
 void appendHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
   static constexpr char kDigits[] = "0123456789abcdef";
   out.append(prefix);
@@ -64,7 +41,7 @@ void appendVisible(std::string& out, std::string_view piece) {
     const auto b = static_cast<unsigned char>(piece[i]);
     std::size_t length = 1;
     if (b >= 0x80) {
-      length = sequenceLength(piece.substr(i));
+      length = utf8SequenceLength(piece.substr(i));
       const bool c1 = length == 2 && b == 0xC2 && static_cast<unsigned char>(piece[i + 1]) < 0xA0;
       if (length > 0 && !c1) {
         i += length;

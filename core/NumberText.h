@@ -1,7 +1,7 @@
 #pragma once
 // Every conversion between numbers and the texts a user sees or a formula holds.
-// Qt sets the C locale from the environment at start-up, so nothing here uses the
-// C library's locale-dependent routines: std::to_chars / std::from_chars plus the
+// Nothing here uses the C library's locale-dependent routines (the program sets their
+// numeric locale to "C", a test may not): std::to_chars / std::from_chars plus the
 // decimal separator that main.cpp takes once from QLocale (tests set it directly).
 
 #include <optional>

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/NumberText.h"
+#include "core/ShownText.h"
 
 namespace orv {
 namespace {
@@ -71,7 +72,7 @@ FormatId Worksheet::idOf(const CellFormat& format) {
 void Worksheet::setText(int row, int column, std::string text, const CellFormat& format) {
   const FormatId id = idOf(format);
   Cell& c = place(row, column);
-  c.Value = std::move(text);
+  c.Value = shownText(std::move(text));
   c.Format = id;
 }
 

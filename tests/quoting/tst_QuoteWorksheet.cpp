@@ -2,7 +2,8 @@
 // the cell editor when a button or the close acts, typed entries, the close question and
 // its answers, "Calculate Quote", "Refresh Rates", the info columns, a save that fails
 // (the file or the quote changed meanwhile included), and the export of what the screen
-// shows. The window tests keep only their own rules.
+// shows, under a point and a real comma locale, read back by openpyxl and LibreOffice,
+// hostile texts from the file included. The window tests keep only their own rules.
 //
 // Both windows show the worked quote "Bracket 100" (dated 2024-03-01, manual values
 // stored) as their first block, so its line i is in sheet row i + 5, columns 0 to 4. The
@@ -534,6 +535,76 @@ class TestQuoteWorksheet : public WindowTest {
       }
     }
     QCOMPARE(cells["B6"].toObject()["value"].toDouble(), 7.0);
+  }
+
+  // A spreadsheet program shows the numbers the screen shows, whether the workbook was
+  // written under the point locale or under a comma locale of the C library, whose printf
+  // writes "115,5" (which LibreOffice would show as 115). Both windows, for one start of
+  // LibreOffice.
+  void exportShowsInLibreOffice() {
+    const Fleet f = seedFleet();
+    std::map<QString, std::unique_ptr<QuoteWorksheet>> open;
+    QMap<QString, SheetExport> exports;
+    for (const auto& [window, kind] : windows()) {
+      QuoteWorksheet& w = *(open[window] = kind.make(f));
+      w.show();
+      QVERIFY(QTest::qWaitFor([&] { return w.Loaded(); }));
+      exports[window] = [&](const QString& file) -> const Worksheet& {
+        dialogs().files = {file};
+        button(w, "btn_Export")->click();
+        return w.sheet();
+      };
+    }
+    const QStringList wrong = differencesInLibreOffice(env().qpath(""), exports);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+  }
+
+  // A quote's name as another program, or a damaged file, may leave it: the screen and the
+  // file show the same text (what cannot be shown or held replaced by U+FFFD), the export
+  // says "File Saved", and the workbook opens in openpyxl and in LibreOffice. A text longer
+  // than a cell holds is cut in the file. Both windows, for one start of LibreOffice.
+  void hostileNameExports() {
+    struct Hostile {
+      const char* name;
+      QByteArray bytes;
+      QString shown;    // the title cell on screen: the name and the date
+      QString written;  // the title cell in the file, where it differs
+    };
+    const QString r(QChar(0xFFFD));
+    const QString date = "\n2024-03-01";
+    const QString euros = QString(40000, QChar(0x20AC));
+    const std::vector<Hostile> names{
+        {"not UTF-8", QByteArray("\x41\xC3\x28\xFF\xFE\x42"), QString("A") + r + "(" + r + r + "B" + date, {}},
+        {"C0 controls", QByteArray("Bracket\x01\x1B" "c\x07 100"), "Bracket" + r + r + "c" + r + " 100" + date, {}},
+        {"U+FFFE and U+FFFF", QByteArray("x\xEF\xBF\xBEy\xEF\xBF\xBF"), QString("x") + r + "y" + r + date, {}},
+        {"encoded surrogate", QByteArray("\xED\xA0\x80z"), r + r + r + "z" + date, {}},
+        {"40,000 characters", euros.toUtf8(), euros + date, euros.left(32766) + QChar(0x2026)},
+    };
+    const Fleet f = seedFleet();
+    QMap<QString, QString> written;  // by file
+    for (const auto& [window, kind] : windows()) {
+      for (const Hostile& h : names) {
+        const QString row = window + ", " + h.name;
+        sql("UPDATE QuoteSetup SET QS_Name=:N WHERE QS_ID=:Q", {{":N", h.bytes.toStdString()}, {":Q", f.worked.quote}});
+        const std::unique_ptr<QuoteWorksheet> w = kind.make(f);
+        w->show();
+        QVERIFY(QTest::qWaitFor([&] { return w->Loaded(); }));
+        QVERIFY2(indexOf(*w, 1, 0).data().toString() == h.shown, qPrintable(row));
+        const QString file = env().qpath(QString("name %1.xlsx").arg(written.size()));
+        dialogs().clear();
+        dialogs().files = {file};
+        button(*w, "btn_Export")->click();
+        const auto messages = dialogs().of("message");
+        QVERIFY2(messages.size() == 1 && messages[0].text == "Your file saved!", qPrintable(row));
+        written[file] = h.written.isNull() ? h.shown : h.written;
+        QVERIFY2(xlsxCell(readXlsx(file), "A2")["value"].toString() == written[file], qPrintable(row));
+      }
+    }
+    const QMap<QString, ShownSheet> shown = showInLibreOffice(written.keys());
+    for (const QString& file : written.keys()) {
+      QVERIFY2(shown.contains(file), qPrintable(file + " does not open"));
+      QCOMPARE(shown[file].value(1).value(0), written[file]);
+    }
   }
 
   // Chosen cells, copied with Ctrl+C, as a spreadsheet takes them: rows of tab-separated

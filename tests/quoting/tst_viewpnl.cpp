@@ -1,5 +1,6 @@
 // "Volume Scenarios": the scenario's profit and loss on screen, read-only; info columns
-// hidden and shown; the export read back with openpyxl, and an export that fails.
+// hidden and shown; the export read back with openpyxl and with LibreOffice (under the
+// point and a real comma locale), and an export that fails.
 
 #include <QApplication>
 #include <QClipboard>
@@ -184,6 +185,23 @@ class TestViewPnL : public WindowTest {
     const QJsonObject columns = dump["columns"].toObject();
     QVERIFY(columns["N"]["hidden"].toBool());
     QVERIFY(!columns["L"]["hidden"].toBool());
+  }
+
+  // A spreadsheet program shows the numbers the screen shows, whether the workbook was
+  // written under the point locale or under a comma locale of the C library, whose printf
+  // writes "0,3" (which LibreOffice would show as 0 %).
+  void exportShowsInLibreOffice() {
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    const QStringList wrong =
+        differencesInLibreOffice(env().qpath(""), {{"Spring", [&](const QString& file) -> const Worksheet& {
+                                                      dialogs().files.push_back(file);
+                                                      QTest::mouseClick(w.findChild<QPushButton*>("btn_Export"),
+                                                                        Qt::LeftButton);
+                                                      return w.sheet();
+                                                    }}});
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
   }
 
   // A file that cannot be written is reported as the error it is, never as saved; a
