@@ -8,7 +8,7 @@ BUILD  ?= build
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
-.PHONY: all build run test test-asan bench fuzz install clean
+.PHONY: all build run test test-asan bench fuzz install uninstall package clean
 
 all: build
 
@@ -50,14 +50,23 @@ run:
 	fi
 	./$(BUILD)/app/orvalstrand
 
+# The tests' temporary folders go to a RAM-backed folder where the machine has one:
+# /dev/shm, else the user's runtime folder (not root's: tests under root act as "nobody"
+# at times, who cannot enter it), else where TMPDIR says. On a disk the tests take about
+# three times as long.
+RAM_TMPDIR := $(shell for d in /dev/shm $$([ "$$(id -u)" -ne 0 ] && echo "$$XDG_RUNTIME_DIR"); do \
+  if [ -d "$$d" ] && [ -w "$$d" ] && [ -x "$$d" ] && stat -f -c %T "$$d" | grep -qx 'tmpfs\|ramfs'; then \
+    echo "$$d"; break; fi; done)
+TEST_ENV = QT_QPA_PLATFORM=offscreen $(if $(RAM_TMPDIR),TMPDIR=$(RAM_TMPDIR))
+
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
+	cd $(BUILD) && $(TEST_ENV) ctest --output-on-failure -j$(JOBS)
 
 # Leak detection on; only Qt's and the system libraries' own leaks are suppressed.
 test-asan:
 	$(call prepare,build-asan,app test,$(ASAN_OPTIONS_))
 	cmake --build build-asan -j$(JOBS)
-	cd build-asan && QT_QPA_PLATFORM=offscreen \
+	cd build-asan && $(TEST_ENV) \
 	  ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j$(JOBS)
 
@@ -85,8 +94,30 @@ fuzz:
 	    END { printf "fuzz: %d runs by %d workers, %d failed\n", runs, $(FUZZ_WORKERS), failed }' fuzz-*.log; \
 	  exit $$status; }
 
-install: build
-	cmake --install $(BUILD)
+# Installing builds the program only (not the tests), then copies it and its files under
+# PREFIX, or under DESTDIR/PREFIX when DESTDIR is given; the copy runs with sudo when that
+# folder is not yours. $(BUILD)/installed-files.txt then lists every file put in place,
+# and `make uninstall` removes them again, with the program's own folders when empty.
+# (CMake's install_manifest.txt is renamed to it: packaging rewrites that one.)
+INSTALLED = $(BUILD)/installed-files.txt
+as_root_for = $(shell d='$(1)'; while [ ! -e "$$d" ]; do d=$$(dirname "$$d"); done; [ -w "$$d" ] || echo sudo)
+install:
+	$(call prepare,$(BUILD),app,$(APP_OPTIONS))
+	MAKEFLAGS=--no-print-directory cmake --build $(BUILD) -j$(JOBS) --target orvalstrand
+	$(call as_root_for,$(DESTDIR)$(PREFIX)) sh -c 'cmake --install $(BUILD) && \
+	  sed "s|^|$(DESTDIR)|" $(BUILD)/install_manifest.txt > $(INSTALLED) && rm $(BUILD)/install_manifest.txt'
+
+uninstall:
+	@[ -f $(INSTALLED) ] || { echo "make uninstall: no $(INSTALLED): nothing was installed from $(BUILD)/" >&2; exit 1; }
+	$(call as_root_for,$(shell head -n1 $(INSTALLED) 2>/dev/null)) cmake -DINSTALLED=$(INSTALLED) -P packaging/uninstall.cmake
+
+# The Debian package build/orvalstrand_<version>_<arch>.deb, from the same build folder
+# as `make run`; scripts/check-package checks it as CI does.
+package:
+	$(call prepare,$(BUILD),app package,$(APP_OPTIONS))
+	MAKEFLAGS=--no-print-directory cmake --build $(BUILD) -j$(JOBS) --target orvalstrand
+	rm -f $(BUILD)/orvalstrand_*.deb
+	cd $(BUILD) && cpack
 
 clean:
 	rm -rf $(BUILD) build-asan build-bench build-fuzz

@@ -11,6 +11,7 @@
 #include "core/InUse.h"
 #include "core/OrderedRows.h"
 #include "ui/ErrorReport.h"
+#include "ui/KeyboardRules.h"
 #include "ui_CostElementSetup.h"
 
 namespace orv {
@@ -21,6 +22,7 @@ TCostElements::TCostElements(QWidget* parent) : BaseDataList(parent), ui(std::ma
   ui->btn_down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   connect(ui->btn_up, &QToolButton::clicked, this, [this] { btn_upClick(); });
   connect(ui->btn_down, &QToolButton::clicked, this, [this] { btn_downClick(); });
+  actOn({ui->btn_up, ui->btn_down}, {ui->CostGrid});
 
   BaseDataSetup s;
   s.listSql = "SELECT * FROM CostElement ORDER BY CostElementOrder";

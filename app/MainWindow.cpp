@@ -38,6 +38,11 @@ TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::T
   ui->centralwidget->setAutoFillBackground(true);
   setWindowIcon(pngIcon(QStringLiteral(":/orvalstrand-64.png")));
   setHelpKeyword(this, kHelpKeyword);
+  // No control here takes the focus, so the window holds it itself. The menu bar, when
+  // its keys (Alt, a menu's letter with Alt) end, hands the focus back to where it was;
+  // with nothing to hand it to it would keep it, and then take plain letters for its
+  // menus.
+  setFocusPolicy(Qt::ClickFocus);
   qApp->installEventFilter(new HelpKeyFilter(this));
   bindMenu();
 }

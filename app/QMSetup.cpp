@@ -77,6 +77,7 @@ TQMSForm::TQMSForm(QWidget* parent)
   connect(ui->btn_up, &QToolButton::clicked, this, [this] { btn_upClick(); });
   connect(ui->btn_down, &QToolButton::clicked, this, [this] { btn_downClick(); });
   connect(ui->btn_delete, &QToolButton::clicked, this, [this] { btn_deleteClick(); });
+  actOn({ui->btn_up, ui->btn_down, ui->btn_delete}, {ui->ModTree});
   connect(ui->Button1, &QPushButton::clicked, this, [this] { done(mrCancel); });
   ui->ModTree->installEventFilter(this);
 

@@ -1,5 +1,7 @@
 #include "app/QuoteModelForm.h"
 
+#include <algorithm>
+
 #include "core/InUse.h"
 #include "core/NumberText.h"
 #include "ui/Dialogs.h"
@@ -122,9 +124,16 @@ void TModelForm::addAsNew(Database& db) {
 
 void TModelForm::SaveNewModel(Database& db, std::int64_t version) {
   writeAndReload(db, [&] {
+    // The version is looked up again under the write lock: another program may have
+    // added this name since, and then the row takes the next free version, never one
+    // stored already.
+    Transaction t(db);
+    std::int64_t next = 1;
+    orv::isNameExists(db, ui->ed_name->text().toStdString(), next);
     Params params = editParams();
-    params.emplace_back(":version", version);
+    params.emplace_back(":version", std::max(version, next));
     db.exec(setup().insertSql.toStdString(), params);
+    t.commit();
   });
   resetAfterChange(ResetAfter::Add);
 }

@@ -21,7 +21,8 @@ class TModelForm : public BaseDataList {
   explicit TModelForm(QWidget* parent = nullptr);
   ~TModelForm() override;
 
-  // Stores the edits as a new model of `version`, then empties them.
+  // Stores the edits as a new model of `version`, or of the next free version where
+  // `version` has been stored meanwhile, then empties them.
   void SaveNewModel(Database& db, std::int64_t version);
 
   // The currencies offered: "EUR", "USD", then the other ISO 4217 codes alphabetically.

@@ -389,7 +389,7 @@ void TFormulaWindow::ConstValueChange(const QString& text) {
         LastConstValue = text;
       else
         ui->ConstValue->clear();
-    } else if (isPlainNumber(text)) {
+    } else if (isPlainNumber(text) || isNumberStart(text)) {  // "-,": the digits follow
       LastConstValue = text;
     } else if (text != LastConstValue) {
       ui->ConstValue->setText(LastConstValue);
@@ -402,10 +402,12 @@ void TFormulaWindow::AddConstValueClick() {
     const QString text = ui->ConstValue->text();
     if (text.isEmpty()) return;
     // The formula language has no unary minus: a negative constant becomes a negation.
-    if (text.startsWith(QLatin1Char('-')))
-      insertText(QStringLiteral("neg(") + text.mid(1) + QStringLiteral(")"));
-    else
-      insertText(text);
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    QString number = negative ? text.mid(1) : text;
+    // A point is part of a formula's number wherever it stands, a comma only after a
+    // digit: a number that begins with a comma gets its 0 (",5" goes in as "0,5").
+    if (number.startsWith(QLatin1Char(','))) number.prepend(QLatin1Char('0'));
+    insertText(negative ? QStringLiteral("neg(") + number + QStringLiteral(")") : number);
   });
 }
 

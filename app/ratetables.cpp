@@ -65,6 +65,7 @@ TRateForm::TRateForm(QWidget* parent)
   connect(ui->RateDate, &QDateEdit::dateChanged, this, &TRateForm::RateDateChange);
   connect(ui->RateValue, &QLineEdit::textChanged, this, &TRateForm::RateValueChange);
   connect(ui->btn_SaveValue, &QPushButton::clicked, this, &TRateForm::btn_SaveValueClick);
+  actOn({ui->btn_SaveValue}, {ui->RateGrid});
   connect(ui->btn_Close, &QPushButton::clicked, this, &TRateForm::btn_CloseClick);
   connect(ui->RateGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { RateGridSelection(current.row()); });
@@ -161,6 +162,8 @@ void TRateForm::RateValueChange(const QString& text) {
       if (tryParseFiniteNumber(text.toStdString())) {
         LastValidValue = text;
         ui->btn_SaveValue->setEnabled(true);
+      } else if (isNumberStart(text)) {
+        LastValidValue = text;  // "-,": the digits follow
       } else if (text != LastValidValue) {
         ui->RateValue->setText(LastValidValue);
       }

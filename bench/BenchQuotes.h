@@ -5,10 +5,15 @@
 // center's total ("Total c"): a quote of it has C * 30 + 1 lines.
 
 #include <cstdint>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "core/Database.h"
+#include "core/Globals.h"
+#include "core/buildquote.h"
 #include "tests/fixtures/ModelBuilder.h"
 
 namespace orv::bench {
@@ -50,5 +55,67 @@ inline std::vector<std::int64_t> seedBaseData(test::ModelBuilder& b) {
   t.commit();
   return costElements;
 }
+
+// Seeds models of that shape, each with a quote and its lines, into a new bench
+// database (benchDatabase). Positions go in through one prepared statement with their
+// order known, so that the seeding stays linear in the rows.
+class QuoteSeeder {
+ public:
+  static constexpr const char* kDate = "2024-03-15";
+
+  explicit QuoteSeeder(const std::string& prefix)
+      : folder_(benchDatabase(prefix)),
+        position_(b_.db().prepare("INSERT INTO ModelWC (ModelWCModelID, ModelWCWCID, ModelWCCostElement, "
+                                  "ModelWCFormula, ModelWCOrder, ModelWCisAdder) VALUES (:Model, :WC, :CE, "
+                                  ":Formula, :Order, 1)")),
+        ces_(seedBaseData(b_)) {}
+
+  struct Seeded {
+    std::int64_t model = 0;
+    std::int64_t quote = 0;
+  };
+
+  // A model of `centers` centers and a quote of it with its lines.
+  Seeded model(int centers, std::int64_t package = -1) {
+    Transaction t(b_.db());
+    const std::int64_t model = b_.model(numbered("Model ", ++models_));
+    for (int c = 0; c < centers; ++c) {
+      const std::int64_t wc = b_.center(numbered("Center ", c));
+      b_.modelCenter(model, wc);
+      for (int p = 0; p < kPositions; ++p)
+        position_.bind(":Model", model).bind(":WC", wc).bind(":CE", ces_[static_cast<std::size_t>(p)])
+            .bind(":Formula", positionFormula(c, p)).bind(":Order", p + 1).exec();
+      b_.calcVariable(model, wc, -1, numbered("Total ", c));
+    }
+    const std::int64_t quote = b_.quote(model, numbered("Quote ", models_), kDate, package);
+    generate(b_.db(), quote, model);
+    t.commit();
+    return {model, quote};
+  }
+
+  std::int64_t package() { return b_.package("Bench"); }
+  std::int64_t emptyQuote(std::int64_t model) { return b_.quote(model, "New", kDate); }
+  Database& db() { return b_.db(); }
+
+  // Values for the manual lines, none for the rate lines, so that no window warns; the
+  // folder of the database, which the caller removes.
+  std::filesystem::path finish() {
+    b_.db().exec("UPDATE Quote SET QuoteVariableValue=1.25 WHERE QuoteVarType=1");
+    return folder_;
+  }
+
+  static void generate(Database& db, std::int64_t quote, std::int64_t model) {
+    TQuoteCreator creator;
+    creator.Init(model);
+    if (!creator.SaveQuoteVariables(db, quote, model)) throw std::runtime_error("the model gave no lines");
+  }
+
+ private:
+  std::filesystem::path folder_;
+  test::ModelBuilder b_;
+  Statement position_;
+  std::vector<std::int64_t> ces_;
+  int models_ = 0;
+};
 
 }  // namespace orv::bench

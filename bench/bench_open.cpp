@@ -61,6 +61,7 @@
 
 #include "bench/BenchQuotes.h"
 #include "bench/BenchSupport.h"
+#include "bench/BenchWindows.h"
 #include "core/Database.h"
 #include "core/DebugTrace.h"
 #include "core/Globals.h"
@@ -92,7 +93,6 @@ constexpr int kLargeCenters = 1000;   // 30001 lines
 constexpr int kCrowdModels = 100;     // of 3001 lines each
 constexpr int kPackageQuotes = 10;
 constexpr int kFirstOpenPairs = 9;    // of fresh processes, the first open in one and the plain read in the other
-constexpr const char* kDate = "2024-03-15";
 
 // One database file and what the benchmarks use of it.
 struct File {
@@ -107,59 +107,27 @@ struct Setup {
   File small, large, crowded, package;
 } setup;
 
-// Seeds the models and quotes of one file. Positions go in through one prepared
-// statement with their order known, so that the seeding stays linear in the rows.
+// Seeds the models and quotes of one file, and notes them in the file.
 class Seeder {
  public:
-  explicit Seeder(const std::string& prefix)
-      : folder_(orv::bench::benchDatabase(prefix)),
-        position_(b_.db().prepare("INSERT INTO ModelWC (ModelWCModelID, ModelWCWCID, ModelWCCostElement, "
-                                  "ModelWCFormula, ModelWCOrder, ModelWCisAdder) VALUES (:Model, :WC, :CE, "
-                                  ":Formula, :Order, 1)")),
-        ces_(orv::bench::seedBaseData(b_)) {}
+  explicit Seeder(const std::string& prefix) : seeder_(prefix) {}
 
   // A model of `centers` centers and a quote of it with its lines; returns the model.
   std::int64_t model(File& file, int centers, std::int64_t package = -1) {
-    orv::Transaction t(b_.db());
-    const std::int64_t model = b_.model(numbered("Model ", ++models_));
-    for (int c = 0; c < centers; ++c) {
-      const std::int64_t wc = b_.center(numbered("Center ", c));
-      b_.modelCenter(model, wc);
-      for (int p = 0; p < kPositions; ++p)
-        position_.bind(":Model", model).bind(":WC", wc).bind(":CE", ces_[static_cast<std::size_t>(p)])
-            .bind(":Formula", orv::bench::positionFormula(c, p)).bind(":Order", p + 1).exec();
-      b_.calcVariable(model, wc, -1, numbered("Total ", c));
-    }
-    const std::int64_t quote = b_.quote(model, numbered("Quote ", models_), kDate, package);
-    generate(b_.db(), quote, model);
-    t.commit();
+    const auto [model, quote] = seeder_.model(centers, package);
     file.models.push_back(model);
     file.quotes.push_back(quote);
     return model;
   }
-
-  std::int64_t package() { return b_.package("Bench"); }
-  std::int64_t emptyQuote(std::int64_t model) { return b_.quote(model, "New", kDate); }
-
-  // Values for the manual lines, none for the rate lines, so that no window warns.
+  std::int64_t package() { return seeder_.package(); }
+  std::int64_t emptyQuote(std::int64_t model) { return seeder_.emptyQuote(model); }
   void finish(File& file) {
-    b_.db().exec("UPDATE Quote SET QuoteVariableValue=1.25 WHERE QuoteVarType=1");
-    file.folder = folder_;
+    file.folder = seeder_.finish();
     file.path = orv::GlobalSettings.DataBaseDir;
   }
 
-  static void generate(orv::Database& db, std::int64_t quote, std::int64_t model) {
-    orv::TQuoteCreator creator;
-    creator.Init(model);
-    if (!creator.SaveQuoteVariables(db, quote, model)) throw std::runtime_error("the model gave no lines");
-  }
-
  private:
-  std::filesystem::path folder_;
-  orv::test::ModelBuilder b_;
-  orv::Statement position_;
-  std::vector<std::int64_t> ces_;
-  int models_ = 0;
+  orv::bench::QuoteSeeder seeder_;
 };
 
 File seedAlone(const char* prefix, int centers, bool withNewQuote) {
@@ -217,7 +185,7 @@ void BM_OpenCrowded(benchmark::State& state) {
 // Generates the lines of the file's new quote afresh; the seconds of the generation.
 double generateOnce(orv::Database& db, const File& file) {
   db.exec("DELETE FROM Quote WHERE QuoteSetupID=:Q", {{":Q", file.newQuote}});
-  return timedAction([&] { Seeder::generate(db, file.newQuote, file.models.front()); });
+  return timedAction([&] { orv::bench::QuoteSeeder::generate(db, file.newQuote, file.models.front()); });
 }
 
 void runGenerate(benchmark::State& state, const File& file) {
@@ -229,36 +197,10 @@ void BM_GenerateLarge(benchmark::State& state) { runGenerate(state, setup.large)
 
 // ---- the windows
 
-// Any dialog during a benchmark is a failure: nobody is there to answer it.
-class NoDialogs final : public orv::DialogService {
- public:
-  int question(QWidget*, const QString& caption, const QString& text, orv::DialogIcon,
-               const std::vector<orv::DialogButton>&) override {
-    fail(caption, text);
-  }
-  void message(QWidget*, const QString& caption, const QString& text, orv::DialogIcon) override {
-    fail(caption, text);
-  }
-  QString openFileName(QWidget*, const QString& title, const QString&, const QString&) override { fail(title, {}); }
-  QString saveFileName(QWidget*, const QString& title, const QString&, const QString&, bool,
-                       const QString&) override {
-    fail(title, {});
-  }
-  bool openUrl(const QUrl& url) override { fail(url.toString(), {}); }
-
- private:
-  [[noreturn]] static void fail(const QString& caption, const QString& text) {
-    std::cerr << "bench_open: a dialog came up: " << caption.toStdString() << ": " << text.toStdString() << "\n";
-    std::exit(1);
-  }
-};
-
 // Shows the window and waits until its first show has loaded and the sheet is painted.
 template <class Window>
 void showLoaded(Window& w) {
-  w.show();
-  while (!w.Loaded()) QCoreApplication::processEvents();
-  QCoreApplication::processEvents();
+  orv::bench::showLoaded(w, [&w] { return w.Loaded(); });
 }
 
 double quoteWindow(const File& file, std::int64_t quote) {
@@ -400,7 +342,7 @@ int firstOpenChild(int argc, char** argv) {
   QApplication app(argc, argv);
   orv::flushTraceWhenWaiting();
   orv::bench::TracePipe trace;
-  orv::setDialogService(std::make_unique<NoDialogs>());
+  orv::setDialogService(std::make_unique<orv::bench::NoDialogs>());
   orv::GlobalSettings.DataBaseDir = path;
   QMainWindow main;
   main.menuBar()->addMenu(QStringLiteral("Quotes"));
@@ -465,7 +407,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   orv::flushTraceWhenWaiting();  // as the program does
   orv::bench::TracePipe trace;
-  orv::setDialogService(std::make_unique<NoDialogs>());
+  orv::setDialogService(std::make_unique<orv::bench::NoDialogs>());
   seedFiles();
 
   auto medians = orv::bench::runBenchmarks(argc, argv);  // ms per run

@@ -43,6 +43,10 @@ CalcSaveResult saveCalcVariable(Database& db, std::int64_t modelId, std::int64_t
                                 const std::string& description) {
   if (name.empty() && variableId == -1) return CalcSaveResult::Saved;
   Transaction t(db);
+  // Another program may have named the result since the window read it: that link is
+  // renamed rather than a second one made.
+  if (variableId == -1)
+    if (const auto link = loadCalcVariable(db, modelId, centerId, costElementId)) variableId = link->VariableID;
   if (name.empty()) {
     db.exec(
         "DELETE FROM CalcVariable WHERE CalcVarVarID=:Var AND CalcVarModel=:Model AND CalcVarWC=:WC "

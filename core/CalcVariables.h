@@ -39,9 +39,10 @@ bool isCalcNameTaken(Database& db, std::int64_t modelId, std::int64_t variableId
 enum class CalcSaveResult { Saved, NameTaken };
 
 // Brings the position's calculated variable in line with the two edits, in one
-// transaction: a name and no variable (-1) inserts the variable and its link; a name and
-// a variable renames or describes it; no name and a variable removes the position's link
-// and the variable when no other link is left; no name and no variable does nothing.
+// transaction: a name and no variable (-1) inserts the variable and its link (or, where
+// the position has a link by now, renames that one); a name and a variable renames or
+// describes it; no name and a variable removes the position's link and the variable when
+// no other link is left; no name and no variable does nothing.
 // A taken name (isCalcNameTaken) writes nothing. A failure rolls back and goes on up.
 CalcSaveResult saveCalcVariable(Database& db, std::int64_t modelId, std::int64_t centerId,
                                 std::int64_t costElementId, std::int64_t variableId, const std::string& name,

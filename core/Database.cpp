@@ -10,11 +10,10 @@
 #include <strings.h>
 
 #include "core/Errors.h"
+#include "core/NumberText.h"
 
 namespace orv {
 namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
 
 std::string quoted(const std::string& path) { return "\"" + path + "\""; }
 
@@ -25,6 +24,7 @@ void bindValue(SQLite::Statement& st, const std::string& name, const Value& v) {
         if constexpr (std::is_same_v<T, std::monostate>) st.bind(name);
         else if constexpr (std::is_same_v<T, std::int64_t>) st.bind(name, static_cast<int64_t>(x));
         else if constexpr (std::is_same_v<T, double>) st.bind(name, x);
+        else if constexpr (std::is_same_v<T, Blob>) st.bind(name, x.bytes.data(), static_cast<int>(x.bytes.size()));
         else st.bind(name, x);
       },
       v.variant());
@@ -82,6 +82,7 @@ std::int64_t Value::toInt() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return *i;
   if (auto d = std::get_if<double>(&v_)) return intOfReal(*d);
   if (auto s = std::get_if<std::string>(&v_)) return intOfText(*s);
+  if (auto b = std::get_if<Blob>(&v_)) return intOfText(b->bytes);
   return 0;
 }
 
@@ -89,6 +90,7 @@ double Value::toDouble() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
   if (auto d = std::get_if<double>(&v_)) return *d;
   if (auto s = std::get_if<std::string>(&v_)) return realOfText(*s);
+  if (auto b = std::get_if<Blob>(&v_)) return realOfText(b->bytes);
   return 0;
 }
 
@@ -96,7 +98,15 @@ std::string Value::toText() const {
   if (auto i = std::get_if<std::int64_t>(&v_)) return std::to_string(*i);
   if (auto d = std::get_if<double>(&v_)) return textOfReal(*d);
   if (auto s = std::get_if<std::string>(&v_)) return *s;
+  if (auto b = std::get_if<Blob>(&v_)) return b->bytes;
   return {};
+}
+
+std::optional<double> Value::number() const {
+  if (auto i = std::get_if<std::int64_t>(&v_)) return static_cast<double>(*i);
+  if (auto d = std::get_if<double>(&v_)) return *d;
+  if (auto s = std::get_if<std::string>(&v_)) return storedNumber(*s);
+  return std::nullopt;
 }
 
 // ---- RowView
@@ -127,6 +137,16 @@ double RowView::real(int c) const {
   }
 }
 
+std::optional<double> RowView::number(int c) const {
+  sqlite3_value* v = sqlite3_column_value(st_, c);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: return static_cast<double>(sqlite3_value_int64(v));
+    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_TEXT: return storedNumber(bytesOf(v));
+    default: return std::nullopt;
+  }
+}
+
 std::string RowView::text(int c) const {
   sqlite3_value* v = sqlite3_column_value(st_, c);
   switch (sqlite3_value_type(v)) {
@@ -143,6 +163,7 @@ Value RowView::value(int c) const {
     case SQLITE_INTEGER: return Value(static_cast<long long>(sqlite3_value_int64(v)));
     case SQLITE_FLOAT: return Value(sqlite3_value_double(v));
     case SQLITE_NULL: return Value();
+    case SQLITE_BLOB: return Value(Blob{std::string(bytesOf(v))});
     default: return Value(std::string(bytesOf(v)));
   }
 }
@@ -213,7 +234,7 @@ Database::Database(const std::string& path, bool create) : path_(path) {
     // A connection serves one thread (one per user action), so SQLite need not lock it
     // around every call.
     const int flags = SQLite::OPEN_READWRITE | SQLite::OPEN_NOMUTEX | (create ? SQLite::OPEN_CREATE : 0);
-    db_ = std::make_unique<SQLite::Database>(path, flags, kBusyTimeoutMs);
+    db_ = std::make_unique<SQLite::Database>(path, flags, static_cast<int>(connectionSettings.busyTimeout.count()));
     // Opening is lazy in SQLite: read the schema now so that a file that is not a
     // database is reported here, naming the file.
     db_->exec("SELECT count(*) FROM sqlite_master");
@@ -226,10 +247,16 @@ Database::~Database() = default;
 Database::Database(Database&&) noexcept = default;
 Database& Database::operator=(Database&&) noexcept = default;
 
-void Database::fail(const std::exception& e) const { fail(std::string(e.what())); }
+void Database::fail(const std::exception& e) const {
+  const auto* engine = dynamic_cast<const SQLite::Exception*>(&e);
+  fail(e.what(), engine ? engine->getErrorCode() : SQLITE_ERROR);
+}
 
-void Database::fail(const std::string& what) const {
-  throw DbError(what + " (database file " + quoted(path_) + ")");
+void Database::fail(const std::string& what, int code) const {
+  std::string message = what + " (database file " + quoted(path_) + ")";
+  const int primary = code & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw DbBusy(message);
+  throw DbError(message);
 }
 
 Rows Database::query(std::string_view sql, const Params& params) {
@@ -254,8 +281,9 @@ void Database::forEachRow(std::string_view sql, const Params& params,
                           const std::function<void(const RowView&)>& row) {
   sqlite3* handle = db_->getHandle();
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(handle, sql.data(), static_cast<int>(sql.size()), &raw, nullptr) != SQLITE_OK)
-    fail(std::string(sqlite3_errmsg(handle)));
+  if (const int rc = sqlite3_prepare_v2(handle, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+      rc != SQLITE_OK)
+    fail(sqlite3_errmsg(handle), rc);
   if (!raw) return;  // no statement in the text
   const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
   for (const auto& [name, value] : params) {
@@ -266,16 +294,18 @@ void Database::forEachRow(std::string_view sql, const Params& params,
           if constexpr (std::is_same_v<T, std::monostate>) return sqlite3_bind_null(raw, i);
           else if constexpr (std::is_same_v<T, std::int64_t>) return sqlite3_bind_int64(raw, i, x);
           else if constexpr (std::is_same_v<T, double>) return sqlite3_bind_double(raw, i, x);
+          else if constexpr (std::is_same_v<T, Blob>)
+            return sqlite3_bind_blob(raw, i, x.bytes.data(), static_cast<int>(x.bytes.size()), SQLITE_TRANSIENT);
           else return sqlite3_bind_text(raw, i, x.data(), static_cast<int>(x.size()), SQLITE_TRANSIENT);
         },
         value.variant());
-    if (rc != SQLITE_OK) fail(std::string(sqlite3_errmsg(handle)));
+    if (rc != SQLITE_OK) fail(sqlite3_errmsg(handle), rc);
   }
   const RowView view(raw);
   for (;;) {
     const int rc = sqlite3_step(raw);
     if (rc == SQLITE_DONE) return;
-    if (rc != SQLITE_ROW) fail(std::string(sqlite3_errmsg(handle)));
+    if (rc != SQLITE_ROW) fail(sqlite3_errmsg(handle), rc);
     row(view);
   }
 }
@@ -317,7 +347,8 @@ bool Database::inTransaction() const { return sqlite3_get_autocommit(db_->getHan
 
 Transaction::Transaction(Database& db) : db_(db) {
   if (!db_.inTransaction()) {
-    db_.exec("BEGIN");
+    if (connectionSettings.beforeWriteLock) connectionSettings.beforeWriteLock(db_);
+    db_.exec("BEGIN IMMEDIATE");
     return;
   }
   savepoint_ = "orv_" + std::to_string(++db_.savepoints_);

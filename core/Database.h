@@ -11,7 +11,14 @@
 // the small reads of windows and rules; forEachRow() steps through a query and hands each
 // row to the caller, columns by index, for the reads that fill many records: nothing is
 // copied but what the caller takes.
+//
+// Another program may work on the same file. A write that depends on what it read opens
+// its Transaction first and reads inside it: the transaction takes the write lock at once
+// (BEGIN IMMEDIATE), so that the other program's writes come wholly before or wholly
+// after it. A lock held elsewhere is waited for up to the busy timeout, then the
+// statement fails with DbBusy ("database is locked").
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -31,7 +38,13 @@ struct sqlite3_stmt;
 
 namespace orv {
 
-// One column value as SQLite stores it: NULL, integer, real or text.
+// The bytes of a blob column, kept apart from text: a blob is never a number.
+struct Blob {
+  std::string bytes;
+  bool operator==(const Blob&) const = default;
+};
+
+// One column value as SQLite stores it: NULL, integer, real, text or blob.
 class Value {
  public:
   Value() = default;
@@ -44,21 +57,29 @@ class Value {
   Value(const char* v) : v_(std::string(v)) {}
   Value(std::string v) : v_(std::move(v)) {}
   Value(std::string_view v) : v_(std::string(v)) {}
+  Value(Blob v) : v_(std::move(v)) {}
 
   bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
   bool isInteger() const { return std::holds_alternative<std::int64_t>(v_); }
   bool isReal() const { return std::holds_alternative<double>(v_); }
   bool isText() const { return std::holds_alternative<std::string>(v_); }
+  bool isBlob() const { return std::holds_alternative<Blob>(v_); }
 
-  // Conversions as SQLite's own: NULL gives 0 or empty text; text gives its leading number.
+  // Conversions as SQLite's own: NULL gives 0 or empty text; text (and a blob's bytes)
+  // gives its leading number.
   std::int64_t toInt() const;
   double toDouble() const;
   std::string toText() const;
 
+  // The value as a stored number (a quantity, a rate): an integer or a real as it is, a
+  // text only when the whole text is a number in the file's notation (storedNumber of
+  // core/NumberText: "12.5", not "12,5"); none for NULL, any other text and a blob.
+  std::optional<double> number() const;
+
   const auto& variant() const { return v_; }
 
  private:
-  std::variant<std::monostate, std::int64_t, double, std::string> v_;
+  std::variant<std::monostate, std::int64_t, double, std::string, Blob> v_;
 };
 
 using Params = std::vector<std::pair<std::string, Value>>;
@@ -76,6 +97,7 @@ class Row {
   std::string text(std::string_view column) const { return (*this)[column].toText(); }
   std::int64_t integer(std::string_view column) const { return (*this)[column].toInt(); }
   double real(std::string_view column) const { return (*this)[column].toDouble(); }
+  std::optional<double> number(std::string_view column) const { return (*this)[column].number(); }
   bool isNull(std::string_view column) const { return (*this)[column].isNull(); }
 
  private:
@@ -96,6 +118,7 @@ class RowView {
   bool isText(int column) const;
   std::int64_t integer(int column) const;
   double real(int column) const;
+  std::optional<double> number(int column) const;
   std::string text(int column) const;
   Value value(int column) const;
 
@@ -106,6 +129,16 @@ class RowView {
 };
 
 class Database;
+
+// What every connection opened from now on works with; tests change these for their scope.
+struct ConnectionSettings {
+  // How long a statement waits for a lock that another connection holds.
+  std::chrono::milliseconds busyTimeout{5000};
+  // When set, runs right before an outermost transaction takes the write lock, with its
+  // connection: the seam where a test puts a second program's write.
+  std::function<void(Database&)> beforeWriteLock;
+};
+inline ConnectionSettings connectionSettings;
 
 // A prepared statement for repeated writes (bind, exec, and again).
 class Statement {
@@ -160,16 +193,18 @@ class Database {
  private:
   friend class Statement;
   friend class Transaction;
-  // Turns an engine error into a DbError that names this file.
+  // Turns an engine error into a DbError (DbBusy for a lock held elsewhere) that names
+  // this file; `code` is the engine's result code.
   [[noreturn]] void fail(const std::exception& e) const;
-  [[noreturn]] void fail(const std::string& what) const;
+  [[noreturn]] void fail(const std::string& what, int code) const;
   Database(const std::string& path, bool create);
   std::string path_;
   std::unique_ptr<SQLite::Database> db_;
   int savepoints_ = 0;  // savepoint names in use, so nested ones stay distinct
 };
 
-// A write of several statements: rolls back unless committed, the error goes on up.
+// A write: rolls back unless committed, the error goes on up. The outermost one takes the
+// write lock as it begins, so everything read after it stays as read until the commit.
 // Inside another transaction it becomes a savepoint, so that a table rule that keeps its
 // own writes atomic can also be one step of a larger write: an inner failure undoes only
 // the inner statements, and nothing is final before the outermost commit.

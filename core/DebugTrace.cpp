@@ -3,7 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
+
+#include "core/ShownText.h"
 
 namespace orv {
 namespace {
@@ -24,6 +29,61 @@ bool writeAll(std::string_view text) {
     text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+void appendHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out.append(prefix);
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out.push_back(kDigits[(value >> shift) & 0xF]);
+}
+
+// Appends `piece` to `out`, escaped; the text between the characters it escapes is
+// copied in runs.
+void appendVisible(std::string& out, std::string_view piece) {
+  std::size_t run = 0;  // where the text not yet copied starts
+  std::size_t i = 0;
+  while (i < piece.size()) {
+    const auto b = static_cast<unsigned char>(piece[i]);
+    std::size_t length = 1;
+    if (b >= 0x80) {
+      length = utf8SequenceLength(piece.substr(i));
+      const bool c1 = length == 2 && b == 0xC2 && static_cast<unsigned char>(piece[i + 1]) < 0xA0;
+      if (length > 0 && !c1) {
+        i += length;
+        continue;
+      }
+    } else if ((b >= 0x20 && b != 0x7F) || b == '\t') {
+      ++i;
+      continue;
+    }
+    out.append(piece.substr(run, i - run));
+    if (b == '\n') out.append("\\n");
+    else if (b == '\r') out.append("\\r");
+    else if (b < 0x80) appendHex(out, "\\x", b, 2);
+    else if (length == 2) appendHex(out, "\\u", static_cast<unsigned char>(piece[i + 1]), 4);  // U+0080 to U+009F
+    else out.append("\xEF\xBF\xBD");  // U+FFFD for the byte
+    i += length == 0 ? 1 : length;
+    run = i;
+  }
+  out.append(piece.substr(run));
+}
+
+// The eight bytes at `p` with the high bit set in each that is below 0x20 or above 0x7E
+// (and maybe in others where such a byte is found).
+std::uint64_t outsideOf(const char* p) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101;
+  std::uint64_t x;
+  std::memcpy(&x, p, 8);
+  return ((x - kOnes * 0x20) & ~x) | (x + kOnes) | x;
+}
+
+// Escapes what `text` holds from `start` on, the line just put together.
+void makeVisible(std::string& text, std::size_t start) {
+  const std::string_view line(text.data() + start, text.size() - start);
+  if (isPrintableAscii(line)) return;
+  const std::string raw(line);
+  text.resize(start);
+  appendVisible(text, raw);
 }
 
 struct Trace {
@@ -48,8 +108,11 @@ struct Trace {
     block.clear();
   }
 
-  void endLine() {
+  // Ends the line that starts at `start` of the block, or the line for a replaced sink.
+  void endLine(std::size_t start, TraceText text) {
+    const bool look = text == TraceText::Unchecked;
     if (sink) {
+      if (look) makeVisible(line, 0);
       try {
         sink(line);
       } catch (...) {
@@ -57,6 +120,7 @@ struct Trace {
       }
       return;
     }
+    if (look) makeVisible(block, std::min(start, block.size()));
     block.push_back('\n');
     if (terminal || block.size() >= kBlock) flush();
   }
@@ -69,7 +133,22 @@ Trace& trace() {
 
 }  // namespace
 
-TraceLine::TraceLine() {
+// Eight bytes at a time, the last eight read over the ones before them.
+bool isPrintableAscii(std::string_view text) {
+  constexpr std::uint64_t kHighs = 0x8080808080808080;
+  const char* p = text.data();
+  std::size_t n = text.size();
+  if (n < 8) {
+    for (; n > 0; ++p, --n)
+      if (static_cast<unsigned char>(*p) - 0x20u >= 0x5Fu) return false;
+    return true;
+  }
+  std::uint64_t outside = outsideOf(p + n - 8);
+  for (; n > 8; p += 8, n -= 8) outside |= outsideOf(p);
+  return (outside & kHighs) == 0;
+}
+
+TraceLine::TraceLine(TraceText text) : known_(text) {
   Trace& t = trace();
   if (t.sink) {
     t.line.clear();
@@ -77,19 +156,20 @@ TraceLine::TraceLine() {
   } else {
     text_ = &t.block;
   }
+  start_ = text_->size();
 }
 
 TraceLine::~TraceLine() {
   try {
-    trace().endLine();
+    trace().endLine(start_, known_);
   } catch (...) {
     // Out of memory while collecting: the trace is dropped, the calculation goes on.
   }
 }
 
-void DebugTrace(std::string_view line) {
+void DebugTrace(std::string_view line, TraceText text) {
   try {
-    TraceLine() << line;
+    TraceLine(text) << line;
   } catch (...) {
   }
 }

@@ -11,6 +11,11 @@ struct DbError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Another connection held the lock the statement needed for longer than the busy timeout.
+struct DbBusy : DbError {
+  using DbError::DbError;
+};
+
 struct ConvertError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -9,6 +9,8 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "core/Errors.h"
+
 namespace fs = std::filesystem;
 
 namespace orv {
@@ -36,6 +38,32 @@ std::string writeFailureReason(const std::error_code& code, const std::string& f
   if (code == std::errc::no_such_file_or_directory)
     return "the folder \"" + fs::path(fileName).parent_path().string() + "\" does not exist";
   return code.message();
+}
+
+std::string writeFailureMessage(const std::string& fileName, const std::string& reason) {
+  return "Could not write the file \"" + fileName + "\": " + reason;
+}
+
+void replaceFile(const std::string& fileName, const std::function<void(const FileReplacement&)>& write) {
+  try {
+    FileReplacement file(fileName);
+    if (::access(fileName.c_str(), W_OK) != 0 && errno != ENOENT) failWith(errno);
+    write(file);
+    file.commit();
+  } catch (const std::system_error& e) {
+    throw IoError(writeFailureMessage(fileName, writeFailureReason(e.code(), fileName)));
+  }
+}
+
+void replaceFileContent(const std::string& fileName, std::string_view content) {
+  replaceFile(fileName, [content](const FileReplacement& file) {
+    for (std::size_t done = 0; done < content.size();) {
+      const ssize_t n = ::write(file.descriptor(), content.data() + done, content.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failWith(errno);
+      done += static_cast<std::size_t>(n);
+    }
+  });
 }
 
 FileReplacement::FileReplacement(const std::string& target) {

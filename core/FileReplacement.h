@@ -6,7 +6,9 @@
 // gets the mode the target has (a new target the default mode), and a short name of its
 // own, so that a target whose name is as long as the folder allows can be replaced too.
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace orv {
@@ -35,6 +37,17 @@ class FileReplacement {
   int fd_ = -1;
   bool committed_ = false;
 };
+
+// Replaces `fileName` with what `write` puts into the new file (through its descriptor or
+// its name), or leaves it as it was. A file the user may not write is not replaced, though
+// the rename needs only the folder's permission. A failure of the system, here or a
+// std::system_error from `write`, throws IoError "Could not write the file "<name>":
+// <reason>"; anything else `write` throws goes on up as it is.
+void replaceFile(const std::string& fileName, const std::function<void(const FileReplacement&)>& write);
+// Replaces `fileName` with `content`, as replaceFile does.
+void replaceFileContent(const std::string& fileName, std::string_view content);
+// The message of a file that could not be written, for the reason given.
+std::string writeFailureMessage(const std::string& fileName, const std::string& reason);
 
 // Why `fileName` could not be written, in words for the user: the folder that does not
 // exist, or the system's own reason ("Permission denied", "No space left on device").

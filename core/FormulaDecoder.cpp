@@ -144,10 +144,13 @@ std::vector<std::string_view> postfixOf(const TStringArray& tokens) {
   return output;
 }
 
-// The two trace lines of a conversion to postfix.
+// The two trace lines of a conversion to postfix. The postfix entries are pieces of the
+// formula's text or numbers the program wrote, so the formula alone is looked at: in the
+// usual case, printable ASCII, both lines are taken as they are.
 void tracePostfix(std::string_view formula, const std::vector<std::string_view>& postfix) {
-  TraceLine() << "Original formula: " << formula;
-  TraceLine rpn;
+  const TraceText text = isPrintableAscii(formula) ? TraceText::Printable : TraceText::Unchecked;
+  TraceLine(text) << "Original formula: " << formula;
+  TraceLine rpn(text);
   rpn << "RPN formula: ";
   for (std::size_t i = 0; i < postfix.size(); ++i) (i ? rpn << " " : rpn) << postfix[i];
 }
@@ -230,7 +233,7 @@ std::int32_t TFormulaDecode::Precedence(std::string_view s) {
 
 bool TFormulaDecode::IsRightAssociative(std::string_view s) { return s == "^"; }
 
-void TFormulaDecode::TraceNewCalc() { DebugTrace("******** NEW CALC *******"); }
+void TFormulaDecode::TraceNewCalc() { DebugTrace("******** NEW CALC *******", TraceText::Printable); }
 
 void TFormulaDecode::Tokenize(std::string_view text) {
   TraceNewCalc();

@@ -41,17 +41,21 @@ void ModelStructure::insertCenter(std::int64_t after, std::int64_t centerId) {
 PositionInsert ModelStructure::insertPosition(std::int64_t centerId, std::int64_t after,
                                               std::int64_t costElementId) {
   const Params position{{":Model", model_}, {":Center", centerId}, {":Element", costElementId}};
+  // The test and the insert under one lock, so that another program cannot add the same
+  // cost element between them; a refusal writes nothing.
+  Transaction t(db_);
   if (db_.queryOne("SELECT 1 FROM ModelWC WHERE ModelWCModelID=:Model AND ModelWCWCID=:Center AND "
                    "ModelWCCostElement=:Element LIMIT 1",
                    position))
     return PositionInsert::CostElementExists;
-  return write([&] {
-    positions(centerId).insertAt(after + 1,
-                                 "INSERT INTO ModelWC (ModelWCModelID, ModelWCWCID, ModelWCCostElement, "
-                                 "ModelWCOrder, ModelWCisAdder) VALUES (:Model, :Center, :Element, :Order, 1)",
-                                 position);
-    return PositionInsert::Inserted;
+  write([&] {
+    return positions(centerId).insertAt(after + 1,
+                                        "INSERT INTO ModelWC (ModelWCModelID, ModelWCWCID, ModelWCCostElement, "
+                                        "ModelWCOrder, ModelWCisAdder) VALUES (:Model, :Center, :Element, :Order, 1)",
+                                        position);
   });
+  t.commit();
+  return PositionInsert::Inserted;
 }
 
 bool ModelStructure::moveCenter(std::int64_t place, int step) {

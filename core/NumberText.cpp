@@ -168,21 +168,8 @@ std::string fixedTrimmed(double value, int decimals) {
   return out;
 }
 
-}  // namespace
-
-char decimalSeparator() { return g_separator; }
-void setDecimalSeparator(char separator) { g_separator = separator; }
-
-std::string formatNumber(double value) {
-  if (std::isnan(value)) return std::string(kNaN);
-  if (std::isinf(value)) return std::string(value > 0 ? kPlusInf : kMinusInf);
-  char buf[32];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-  (void)ec;  // 32 bytes always hold "-d.dddddddddddddde-ddd"
-  return withSeparator(buf, end);
-}
-
-std::optional<double> tryParseNumber(std::string_view text) {
+// tryParseNumber with `separator` as the decimal separator.
+std::optional<double> parseWith(std::string_view text, char separator) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
   if (text.empty()) return std::nullopt;
@@ -196,11 +183,11 @@ std::optional<double> tryParseNumber(std::string_view text) {
   if (equalsIgnoringCase(body, "nan")) return std::numeric_limits<double>::quiet_NaN();
   if (equalsIgnoringCase(body, "inf"))
     return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-  if (body.empty() || !(isDigit(body.front()) || body.front() == g_separator)) return std::nullopt;
+  if (body.empty() || !(isDigit(body.front()) || body.front() == separator)) return std::nullopt;
 
   // Only the locale's separator may stand between the digits: a point or a comma that is
   // not the separator is a group separator (or a foreign separator) and is refused.
-  if (g_separator == '.') {
+  if (separator == '.') {
     if (body.find(',') != std::string_view::npos) return std::nullopt;
     // The text as it stands (a minus sign with it), without a copy.
     return readDecimal(negative ? std::string_view(body.data() - 1, body.size() + 1) : body);
@@ -215,7 +202,7 @@ std::optional<double> tryParseNumber(std::string_view text) {
   std::size_t n = 0;
   if (negative) plain[n++] = '-';
   for (char c : body) {
-    if (c == g_separator) {
+    if (c == separator) {
       plain[n++] = '.';
     } else if (c == '.' || c == ',') {
       return std::nullopt;
@@ -226,11 +213,30 @@ std::optional<double> tryParseNumber(std::string_view text) {
   return readDecimal(std::string_view(plain, n));
 }
 
-std::optional<double> tryParseFiniteNumber(std::string_view text) {
-  const auto v = tryParseNumber(text);
+std::optional<double> finite(std::optional<double> v) {
   if (!v || !std::isfinite(*v)) return std::nullopt;
   return v;
 }
+
+}  // namespace
+
+char decimalSeparator() { return g_separator; }
+void setDecimalSeparator(char separator) { g_separator = separator; }
+
+std::string formatNumber(double value) {
+  if (std::isnan(value)) return std::string(kNaN);
+  if (std::isinf(value)) return std::string(value > 0 ? kPlusInf : kMinusInf);
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
+  (void)ec;  // 32 bytes always hold "-d.dddddddddddddde-ddd"
+  return withSeparator(buf, end);
+}
+
+std::optional<double> tryParseNumber(std::string_view text) { return parseWith(text, g_separator); }
+
+std::optional<double> tryParseFiniteNumber(std::string_view text) { return finite(tryParseNumber(text)); }
+
+std::optional<double> storedNumber(std::string_view text) { return finite(parseWith(text, '.')); }
 
 double parseNumber(std::string_view text) {
   if (auto v = tryParseNumber(text)) return *v;

@@ -1,7 +1,7 @@
 #pragma once
 // Every conversion between numbers and the texts a user sees or a formula holds.
-// Qt sets the C locale from the environment at start-up, so nothing here uses the
-// C library's locale-dependent routines: std::to_chars / std::from_chars plus the
+// Nothing here uses the C library's locale-dependent routines (the program sets their
+// numeric locale to "C", a test may not): std::to_chars / std::from_chars plus the
 // decimal separator that main.cpp takes once from QLocale (tests set it directly).
 
 #include <optional>
@@ -29,6 +29,12 @@ std::optional<double> tryParseNumber(std::string_view text);
 // A number a user types or pastes: read as tryParseNumber does, and refused unless it is
 // finite ("Nan", "Inf" and a decimal beyond the double range are no values to store).
 std::optional<double> tryParseFiniteNumber(std::string_view text);
+
+// A number that the database file holds as text, in SQLite's notation whatever the
+// user's locale: read as tryParseFiniteNumber reads it with a point as the separator
+// (surrounding blanks, an optional sign, an optional exponent, the whole text). None for
+// any other text, and for one that gives no finite number ("Inf", "Nan", 1e999).
+std::optional<double> storedNumber(std::string_view text);
 
 // Display formats of the worksheets: amounts "0.####" (with `decimals` 2: "0.##", the
 // scenario view's volumes and revenues), shares "0.##" + " %".

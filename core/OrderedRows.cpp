@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -151,25 +152,30 @@ bool OrderedRows::toBottom(std::int64_t order) {
   return true;
 }
 
-bool OrderedRows::renumber() {
-  Transaction t(db_);
+std::vector<std::pair<std::int64_t, std::int64_t>> OrderedRows::renumbering() {
   const std::string sql = std::string("SELECT ") + shape_.key + ", " + shape_.order + " FROM " + shape_.table +
                           (*shape_.scope ? std::string(" WHERE ") + shape_.scope : std::string()) + " ORDER BY " +
                           shape_.order + ", " + shape_.key;
-  const Rows rows = db_.query(sql, scope_);
+  std::vector<std::pair<std::int64_t, std::int64_t>> moves;
+  std::int64_t next = first();
+  db_.forEachRow(sql, scope_, [&](const RowView& r) {
+    if (!r.isInteger(1) || r.integer(1) != next) moves.emplace_back(r.integer(0), next);
+    ++next;
+  });
+  return moves;
+}
+
+bool OrderedRows::renumber() {
+  // A list in order is left without taking the write lock, so that showing it never waits
+  // for another program; one out of order is read again under the lock.
+  if (!db_.inTransaction() && renumbering().empty()) return false;
+  Transaction t(db_);
+  const auto moves = renumbering();
   Statement update = db_.prepare(std::string("UPDATE ") + shape_.table + " SET " + shape_.order + "=:To WHERE " +
                                  shape_.key + "=:Key");
-  bool changed = false;
-  std::int64_t next = first();
-  for (const Row& r : rows) {
-    if (r.at(1).isNull() || r.at(1).toInt() != next || !r.at(1).isInteger()) {
-      update.bind(":To", next).bind(":Key", r.at(0).toInt()).exec();
-      changed = true;
-    }
-    ++next;
-  }
+  for (const auto& [key, to] : moves) update.bind(":To", to).bind(":Key", key).exec();
   t.commit();
-  return changed;
+  return !moves.empty();
 }
 
 }  // namespace orv

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/Database.h"
 
@@ -53,10 +55,12 @@ class OrderedRows {
   bool toTop(std::int64_t order);
   bool toBottom(std::int64_t order);
   // Numbers the rows first()..first()+n-1 in their present order (ties by key); true
-  // when some order changed.
+  // when some order changed. A list already so is only read.
   bool renumber();
 
  private:
+  // The (key, new order) of each row whose order renumber() changes.
+  std::vector<std::pair<std::int64_t, std::int64_t>> renumbering();
   Params with(Params extra) const;
   void setOrder(std::int64_t from, std::int64_t to);
 

@@ -18,6 +18,11 @@ void insertPeriod(Database& db, std::int64_t variableId, const std::string& from
       {{":DateFrom", from}, {":DateTo", to}, {":VarID", variableId}, {":Value", value}});
 }
 
+// A valid period's value as the lookup takes it: NULL reads as 0; a text that is no number
+// (a "2,5" written by another program) or a blob gives none, so that the rate is missing
+// rather than read as its leading digits.
+std::optional<double> periodValue(const Value& v) { return v.isNull() ? 0.0 : v.number(); }
+
 }  // namespace
 
 std::vector<TRateData> ratesValidOn(Database& db, const std::string& date) {
@@ -34,8 +39,9 @@ std::vector<TRateData> ratesValidOn(Database& db, const std::string& date) {
     r.VariableTableID = row.integer("VariableTableID");  // 0 when NULL
     r.DateFrom = row.text("VariableTableDateFrom");
     r.DateTo = row.text("VariableTableDateTo");
-    r.ValueIsNull = row.isNull("VariableTableVarValue");
-    r.Value = row.real("VariableTableVarValue");
+    const std::optional<double> value = row.number("VariableTableVarValue");
+    r.ValueIsNull = !value;
+    r.Value = value.value_or(0.0);
     rates.push_back(std::move(r));
   }
   return rates;
@@ -51,17 +57,24 @@ std::string nextRateStart(Database& db, std::int64_t variableId, const std::stri
 
 void setRateFrom(Database& db, const TRateData& rate, const std::string& date, double value) {
   Transaction t(db);
-  if (rate.VariableTableID == 0) {
+  // The period valid on the date as the file holds it now, under the write lock: another
+  // program may have split or added one since `rate` was read. The period of `rate` while
+  // it is still valid, else the one a quote takes.
+  const auto period = db.queryOne(std::string("SELECT VariableTableID, VariableTableDateFrom, VariableTableDateTo "
+                                              "FROM VariableTable WHERE VariableTableVarID=:VarID AND ") +
+                                      kValidOn + " ORDER BY VariableTableID=:ID DESC, VariableTableID LIMIT 1",
+                                  {{":VarID", rate.VariableID}, {":RateDate", date}, {":ID", rate.VariableTableID}});
+  if (!period) {
     // Up to the next start, so that the new period never ends before it begins and the
     // chain of periods keeps no gap.
     insertPeriod(db, rate.VariableID, date, nextRateStart(db, rate.VariableID, date), value);
-  } else if (rate.DateFrom == date) {
+  } else if (period->text("VariableTableDateFrom") == date) {
     db.exec("UPDATE VariableTable SET VariableTableVarValue=:Value WHERE VariableTableID=:ID",
-            {{":Value", value}, {":ID", rate.VariableTableID}});
+            {{":Value", value}, {":ID", period->at(0)}});
   } else {
     db.exec("UPDATE VariableTable SET VariableTableDateTo=:DateTo WHERE VariableTableID=:ID",
-            {{":DateTo", date}, {":ID", rate.VariableTableID}});
-    insertPeriod(db, rate.VariableID, date, rate.DateTo, value);
+            {{":DateTo", date}, {":ID", period->at(0)}});
+    insertPeriod(db, rate.VariableID, date, period->text("VariableTableDateTo"), value);
   }
   t.commit();
 }
@@ -72,16 +85,16 @@ std::optional<double> GetTableValue(Database& db, std::int64_t variableId, const
                                    kValidOn + " ORDER BY VariableTableID LIMIT 1",
                                {{":VarID", variableId}, {":RateDate", date}});
   if (!row) return std::nullopt;
-  return row->at(0).toDouble();
+  return periodValue(row->at(0));
 }
 
-std::unordered_map<std::int64_t, double> tableValuesOn(Database& db, const std::string& date) {
-  std::unordered_map<std::int64_t, double> values;
+std::unordered_map<std::int64_t, std::optional<double>> tableValuesOn(Database& db, const std::string& date) {
+  std::unordered_map<std::int64_t, std::optional<double>> values;
   db.forEachRow(std::string("SELECT VariableTableVarID, VariableTableVarValue FROM VariableTable WHERE ") + kValidOn +
                     " ORDER BY VariableTableID",
                 {{":RateDate", date}}, [&](const RowView& r) {
                   // Only an integer id equals the integer a lookup binds; the first period by id holds.
-                  if (r.isInteger(0)) values.try_emplace(r.integer(0), r.real(1));
+                  if (r.isInteger(0)) values.try_emplace(r.integer(0), periodValue(r.value(1)));
                 });
   return values;
 }

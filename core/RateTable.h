@@ -24,7 +24,7 @@ struct TRateData {
   std::string DateFrom;              // start of the valid period, empty when none
   std::string DateTo;                // its end, empty when open or none
   double Value = 0;
-  bool ValueIsNull = true;           // the period's value is NULL, or there is no period
+  bool ValueIsNull = true;           // no number in the period (NULL, a text like "2,5"), or no period
 };
 
 // Every rate-table variable by name, each with the period valid on `date`; a variable
@@ -37,16 +37,18 @@ std::string nextRateStart(Database& db, std::int64_t variableId, const std::stri
 // Sets the variable's value from `date` on, `rate` being its row as read for that date:
 // a period starting on the date gets the value; a period valid on the date is split there
 // (the part before keeps its value); with no valid period a new one runs up to the next
-// start after the date, or stays open. One transaction.
+// start after the date, or stays open. One transaction, which reads the valid period
+// again: the one of `rate` while still valid, else the one a quote takes.
 void setRateFrom(Database& db, const TRateData& rate, const std::string& date, double value);
 
-// The value valid on `date` for the variable; none when no period is valid. A NULL value
-// reads as 0, and of overlapping periods the one with the lowest id wins.
+// The value valid on `date` for the variable; none when no period is valid, or when the
+// valid period's value is a text that is no number (Value::number) or a blob. A NULL
+// value reads as 0, and of overlapping periods the one with the lowest id wins.
 std::optional<double> GetTableValue(Database& db, std::int64_t variableId, const std::string& date);
 
 // GetTableValue for every variable at once: the value valid on `date` by VariableID, for
-// the variables that have a valid period. One pass over the periods, so that a quote's
-// rate lines cost one read whatever their number.
-std::unordered_map<std::int64_t, double> tableValuesOn(Database& db, const std::string& date);
+// the variables that have a valid period (none where GetTableValue finds none). One pass
+// over the periods, so that a quote's rate lines cost one read whatever their number.
+std::unordered_map<std::int64_t, std::optional<double>> tableValuesOn(Database& db, const std::string& date);
 
 }  // namespace orv

@@ -87,7 +87,8 @@ std::vector<std::string_view> missingIndexes(Database& db) {
 
 // Creates the indexes, each on a savepoint of its own, so that one that cannot be made (a
 // table of that name with other columns, a file that cannot be written) leaves the
-// others and the tables as they are. True when every one was made.
+// others and the tables as they are. A lock held elsewhere ends the run (DbBusy goes on
+// up): one busy wait is enough. True when every one was made.
 bool createIndexes(Database& db, const std::vector<std::string_view>& creates) {
   bool all = true;
   for (std::string_view create : creates) {
@@ -95,6 +96,8 @@ bool createIndexes(Database& db, const std::vector<std::string_view>& creates) {
       Transaction step(db);
       db.exec(create);
       step.commit();
+    } catch (const DbBusy&) {
+      throw;
     } catch (const DbError&) {
       all = false;
     }
@@ -123,6 +126,8 @@ bool addMissingIndexes(const std::string& path) {
     Database db(path);
     const std::vector<std::string_view> missing = missingIndexes(db);
     if (missing.empty()) return true;  // the common case: nothing is written
+    // The write lock once for all of them: a file that another program holds is used
+    // without them after one busy wait, and the next start adds them.
     Transaction transaction(db);
     const bool all = createIndexes(db, missing);
     transaction.commit();

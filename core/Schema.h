@@ -46,9 +46,9 @@ void createBaseTables(const std::string& path);
 
 // Adds the indexes that the existing database file at `path` lacks, on the tables it has,
 // in one transaction; writes nothing when none is missing. A file that cannot be written
-// (read-only, locked by another program), or that is no database, is left as it is: the
-// program works on it without them. True when the file has every index of an existing
-// table afterwards. Never throws.
+// (read-only, locked by another program past one busy timeout), or that is no database,
+// is left as it is: the program works on it without them. True when the file has every
+// index of an existing table afterwards. Never throws.
 bool addMissingIndexes(const std::string& path);
 
 }  // namespace orv

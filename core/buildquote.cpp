@@ -568,7 +568,8 @@ bool checkModel(const ModelTables& model, std::vector<TQuoteErrorList>& errors) 
 
 // SaveQuoteVariables with the model read: the lines of the positions, with the input
 // lines of `listing`. Leaves the variable list, its positions and the pending line ids in
-// the creator's fields.
+// the creator's fields. Runs inside the caller's transaction, which took the write lock
+// before the model was read.
 bool writeQuoteLines(Database& db, std::int64_t quoteId, const std::vector<Position>& positions,
                      VariableListing listing, std::vector<TVariables>& variableList,
                      std::vector<std::int64_t>& variablePositions, std::vector<std::int64_t>& pendingLineIDs) {
@@ -583,7 +584,6 @@ bool writeQuoteLines(Database& db, std::int64_t quoteId, const std::vector<Posit
   for (std::size_t i = 0; i < variableList.size(); ++i)
     if (variableList[i].VariableType != VariableType::Calculated) inputsAt[variablePositions[i]].push_back(i);
 
-  Transaction transaction(db);
   {
     LineWriter writer(db, quoteId, matcher);
     for (std::size_t i = 0; i < positions.size(); ++i) {
@@ -599,7 +599,6 @@ bool writeQuoteLines(Database& db, std::int64_t quoteId, const std::vector<Posit
     Statement remove = db.prepare(kDeleteLine);
     for (std::int64_t id : matcher.pending()) remove.bind(":QuoteID", id).exec();
   }
-  transaction.commit();
   pendingLineIDs = matcher.pending();
   return true;
 }
@@ -634,20 +633,28 @@ std::int64_t TQuoteCreator::isLineExists(Database& db, std::int64_t quoteId, std
 }
 
 bool TQuoteCreator::SaveQuoteVariables(Database& db, std::int64_t quoteId, std::int64_t modelId) {
-  // Everything is read and materialised before the write starts.
+  // The lines written follow from the model and the lines read here: the write lock comes
+  // first, so that another program's lines are either read here or wait for the commit.
+  // Everything is read and materialised before the first write.
+  Transaction transaction(db);
   const std::vector<Position> positions = ModelTables(db, modelId).linePositions();
   // The line positions are the model rows' positions in the same order, so for the model
   // given to Init they serve the variable list too.
   VariableListing listing =
       listVariables(db, modelId == ModelID ? positions : modelPositions(ModelTables(db, ModelID).modelRows()));
-  return writeQuoteLines(db, quoteId, positions, std::move(listing), VariableList, VariablePositions, PendingLineIDs);
+  if (!writeQuoteLines(db, quoteId, positions, std::move(listing), VariableList, VariablePositions, PendingLineIDs))
+    return false;  // nothing written
+  transaction.commit();
+  return true;
 }
 
 bool TQuoteCreator::prepareQuote(Database& db, std::int64_t quoteId) {
+  Transaction transaction(db);  // before the reads, as in SaveQuoteVariables
   ModelTables model(db, ModelID);
   if (!checkModel(model, ErrorList)) return false;
   const std::vector<Position> positions = std::move(model).linePositions();
   writeQuoteLines(db, quoteId, positions, listVariables(db, positions), VariableList, VariablePositions, PendingLineIDs);
+  transaction.commit();
   return true;
 }
 

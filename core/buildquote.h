@@ -53,13 +53,17 @@ class TQuoteCreator {
   // lines, their value), new lines are inserted, vanished lines deleted, and every line
   // is renumbered in model order. `modelId` is the model given to Init.
   // Returns false, touching nothing, when the model has no cost element position.
-  // Everything is written in one transaction; on any failure it is rolled back and the
-  // error goes on up, leaving the quote's lines exactly as before.
+  // Everything is read and written in one transaction, which holds the write lock from
+  // before the first read: another program's refresh of the same quote comes wholly
+  // before or after it. On any failure (the lock held elsewhere past the busy timeout,
+  // too) it is rolled back and the error goes on up, leaving the quote's lines exactly as
+  // before.
   bool SaveQuoteVariables(Database& db, std::int64_t quoteId, std::int64_t modelId);
 
   // The preparation of a quote for a package's worksheet: checkQuoteModel, and when the
   // model is complete SaveQuoteVariables(db, quoteId, ModelID), with one reading of the
-  // model for both. Returns what checkQuoteModel returns.
+  // model for both, in one transaction as SaveQuoteVariables. Returns what
+  // checkQuoteModel returns.
   bool prepareQuote(Database& db, std::int64_t quoteId);
 
   // The QuoteID of the first existing line (in QuoteID order) of the quote with this

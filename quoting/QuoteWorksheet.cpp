@@ -6,6 +6,10 @@
 
 #include "core/Database.h"
 #include "core/Globals.h"
+#include "core/NumberText.h"
+#include "quoting/QuotingOpeners.h"
+#include "quoting/model/CellTransfer.h"
+#include "quoting/model/ChartData.h"
 #include "quoting/SheetExport.h"
 #include "quoting/WorksheetView.h"
 #include "ui/Dialogs.h"
@@ -47,6 +51,7 @@ void QuoteWorksheet::setUp(const WorksheetWidgets& widgets, const char* helpKeyw
   grid->setEditRule([this](int row, int column) { return QuoteGridSelectEditor(row, column); });
   grid->setEntryHandler([this](int row, int column, double value) { QuoteGridValidateEntry(row, column, value); });
   grid->setHintSource([this](int row, int column) { return ListMouseMove(row, column); });
+  grid->setPasteHandler([this](int row, int column, const QString& text) { pasteValues(row, column, text); });
   // A changed value still in the cell editor is a change too: "Save & Close" takes it.
   // When the editor closes, its entry is on its way to the window (queued): the button
   // follows the saved state once the entry has arrived.
@@ -64,6 +69,8 @@ void QuoteWorksheet::setUp(const WorksheetWidgets& widgets, const char* helpKeyw
   connect(widgets_.btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
   connect(widgets_.btn_Save, &QPushButton::clicked, this, [this] { btn_SaveClick(); });
   connect(widgets_.btn_cancel, &QPushButton::clicked, this, [this] { btn_cancelClick(); });
+  connect(widgets_.btn_Chart, &QPushButton::clicked, this, [this] { btn_ChartClick(); });
+  widgets_.btn_Chart->setEnabled(false);
   setSaved(true);
 }
 
@@ -108,6 +115,7 @@ void QuoteWorksheet::LoadData(Database& db) {
   std::size_t longest = 0;
   for (std::size_t q = 0; q < quoteIds_.size(); ++q) {
     std::optional<LoadedQuote> loaded = loadQuote(db, quoteIds_[q], refreshRates_);
+    blocks_[q].Exists = loaded.has_value();
     if (!loaded) {  // a header deleted meanwhile: an empty block
       loaded.emplace();
       loaded->Header.QSID = quoteIds_[q];
@@ -140,7 +148,10 @@ void QuoteWorksheet::runCalculation(Database& db) {
     const std::vector<CostElementName> costElements = readCostElements(db);
     for (QuoteCalculation* calc : withPandL) calc->GeneratePandL(costElements);
   }
+  for (Block& b : blocks_)
+    b.PandLWritten = std::find(withPandL.begin(), withPandL.end(), &b.Calc) != withPandL.end();
   writeSheet();
+  enableChart();
 }
 
 void QuoteWorksheet::writeSheet() {
@@ -185,6 +196,37 @@ void QuoteWorksheet::QuoteGridValidateEntry(int row, int column, double value) {
     if (!QuoteGridSelectEditor(row, column)) return;
     if (blockAt(column)->Calc.setManualValue(static_cast<std::size_t>(QuoteSheet::lineOf(row)), value))
       setSaved(false);
+    writeSheet();
+    showSheet();
+  });
+}
+
+void QuoteWorksheet::pasteValues(int row, int column, const QString& text) {
+  guarded([&] {
+    commitEntry();
+    // The cells that take an entry, from the chosen one downward, in its block and in
+    // every block to its right.
+    std::vector<std::vector<int>> targets;
+    if (QuoteGridSelectEditor(row, column)) {
+      for (int c = column; blockAt(c); c += QuoteSheet::kColumns) {
+        std::vector<int>& rows = targets.emplace_back();
+        const int end = QuoteSheet::kFirstLineRow + static_cast<int>(blockAt(c)->Calc.lines().size());
+        for (int r = row; r < end; ++r)
+          if (QuoteGridSelectEditor(r, c)) rows.push_back(r);
+      }
+    }
+    const PastePlan plan = planPaste(text.toStdString(), targets, tryParseFiniteNumber, "number");
+    if (!plan.Refusal.empty()) {
+      Dialogs().message(this, QStringLiteral("Paste"), QString::fromStdString(plan.Refusal), DialogIcon::Warning);
+      return;
+    }
+    if (plan.Values.empty()) return;
+    bool changed = false;
+    for (const PastedValue& v : plan.Values) {
+      Block* b = blockAt(column + static_cast<int>(v.Column) * QuoteSheet::kColumns);
+      changed = b->Calc.setManualValue(static_cast<std::size_t>(QuoteSheet::lineOf(v.Target)), v.Value) || changed;
+    }
+    if (changed) setSaved(false);
     writeSheet();
     showSheet();
   });
@@ -267,6 +309,31 @@ void QuoteWorksheet::btn_SaveClick() {
 void QuoteWorksheet::btn_cancelClick() {
   setSaved(true);
   done(mrCancel);
+}
+
+// ---- the chart
+
+void QuoteWorksheet::enableChart() {
+  const bool priced = std::any_of(blocks_.begin(), blocks_.end(), [](const Block& b) {
+    const std::vector<TQRecord>& lines = b.Calc.lines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const TQRecord& l) { return l.QuoteVarType == QuoteLineType::Price && l.LineOk; });
+  });
+  widgets_.btn_Chart->setEnabled(priced);
+}
+
+void QuoteWorksheet::btn_ChartClick() {
+  guarded([this] {
+    commitEntry();
+    if (blocks_.empty()) return;
+    std::vector<QuoteChartData> quotes;
+    for (const Block& b : blocks_)
+      quotes.push_back(quoteChartData(b.Header, b.Calc, b.Exists,
+                                      b.PandLWritten ? QuotePandL::Written : QuotePandL::NotWritten));
+    const int column = widgets_.QuoteGrid->currentIndex().column();
+    const auto current = static_cast<std::size_t>(blockAt(column) ? QuoteSheet::blockOf(column) : 0);
+    if (const auto& open = quotingOpeners().quoteChart) open(this, quotes, current);
+  });
 }
 
 // ---- saving and closing

@@ -50,13 +50,14 @@ struct WorksheetWidgets {
   QPushButton* btn_Export = nullptr;
   QPushButton* btn_Save = nullptr;  // enabled exactly while there are unsaved changes, a changed value in the cell editor included
   QPushButton* btn_cancel = nullptr;
+  QPushButton* btn_Chart = nullptr;  // enabled while the last calculation gave some quote a valid price
 };
 
 // The worksheet's widgets of a form that names them so.
 template <class Form>
 WorksheetWidgets worksheetWidgets(Form& ui) {
   return {ui.QuoteGrid, ui.btn_Calculate, ui.btn_RefreshRates, ui.btn_hide,
-          ui.btn_showhidden, ui.btn_Export, ui.btn_Save, ui.btn_cancel};
+          ui.btn_showhidden, ui.btn_Export, ui.btn_Save, ui.btn_cancel, ui.btn_Chart};
 }
 
 // When the profit-and-loss blocks are written after a calculation.
@@ -98,6 +99,10 @@ class QuoteWorksheet : public QDialog {
   void btn_ExportClick();
   void btn_SaveClick();
   void btn_cancelClick();
+  // "Chart": the "Quote Chart" of the quote of the current cell's block (the first quote
+  // without a current cell), with the worksheet's other quotes to choose from, as the last
+  // calculation left them.
+  void btn_ChartClick();
 
   // The grid's rules, in sheet rows and columns. Only the value cell of a manual input
   // line takes an entry; an entry is a number for that line of the block's quote; the
@@ -105,6 +110,13 @@ class QuoteWorksheet : public QDialog {
   bool QuoteGridSelectEditor(int row, int column) const;
   void QuoteGridValidateEntry(int row, int column, double value);
   std::optional<QString> ListMouseMove(int row, int column) const;
+  // Ctrl+V of cells from a spreadsheet into the cell at (row, column): they go into the
+  // cells that take an entry, from that one downward and, with more than one
+  // column, into the value columns of the next blocks, each read as a typed entry. A
+  // refused text or a paste too large for them changes nothing and is named in a
+  // message. The window is then "not saved" (when a value changed), as after typing;
+  // nothing is stored before "Save & Close".
+  void pasteValues(int row, int column, const QString& text);
 
   // Asks "Save Quote" when there are unsaved changes; true when the window may close.
   bool FormCloseQuery();
@@ -146,6 +158,8 @@ class QuoteWorksheet : public QDialog {
   struct Block {
     QuoteHeader Header;
     QuoteCalculation Calc;
+    bool Exists = true;         // its header was there at the last load
+    bool PandLWritten = false;  // the last calculation wrote its profit-and-loss block
   };
 
   // Every load refills the lines from the database: values typed since the last save give
@@ -162,6 +176,8 @@ class QuoteWorksheet : public QDialog {
   void showSheet();
   Worksheet& ownSheet();
   void fitColumns();
+  // The chart button follows the prices of the last calculation.
+  void enableChart();
   // The one writer of Saved, which keeps the Save button in step.
   void setSaved(bool saved);
   // A window's constructor calls setUp before anything else; a debug build stops here

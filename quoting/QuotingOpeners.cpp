@@ -1,6 +1,9 @@
 #include "quoting/QuotingOpeners.h"
 
 #include "quoting/Packages.h"
+#include "quoting/QuoteChart.h"
+#include "quoting/ScenarioChart.h"
+#include "quoting/ScenarioComparison.h"
 #include "quoting/editquote.h"
 #include "quoting/makequote.h"
 #include "quoting/packedit.h"
@@ -31,6 +34,21 @@ QuotingOpeners& quotingOpeners() {
     o.editPackage = [](QWidget* parent, qint64 packageId) {
       Teditpack window(parent);
       window.Init(packageId);
+      window.exec();
+    };
+    o.quoteChart = [](QWidget* parent, const std::vector<QuoteChartData>& quotes, std::size_t current) {
+      QuoteChart window(parent);
+      window.Init(quotes, current);
+      window.exec();
+    };
+    o.scenarioChart = [](QWidget* parent, const StackedChartData& data) {
+      ScenarioChart window(parent);
+      window.Init(data);
+      window.exec();
+    };
+    o.compareScenarios = [](QWidget* parent, const QString& packageName, const std::vector<ScenarioRef>& scenarios) {
+      ScenarioComparison window(parent);
+      window.Init(packageName, scenarios);
       window.exec();
     };
     return o;

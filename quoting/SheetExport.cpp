@@ -24,9 +24,4 @@ bool exportSheet(QWidget* parent, const Worksheet& sheet, bool confirmOverwrite)
   return true;
 }
 
-QString& lastExportFolder() {
-  static QString folder;
-  return folder;
-}
-
 }  // namespace orv

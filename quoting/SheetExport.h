@@ -16,7 +16,4 @@ class Worksheet;
 // throws IoError naming the file (the caller's guarded reports it), and no notice is shown.
 bool exportSheet(QWidget* parent, const Worksheet& sheet, bool confirmOverwrite);
 
-// The folder of the last export of this session; empty before the first.
-QString& lastExportFolder();
-
 }  // namespace orv

@@ -1,11 +1,14 @@
 #include "quoting/VolumeFrame.h"
 
+#include <QClipboard>
 #include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -14,10 +17,12 @@
 #include "core/Database.h"
 #include "core/Globals.h"
 #include "core/NumberText.h"
+#include "quoting/model/CellTransfer.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
 #include "ui/GridHints.h"
 #include "ui/Help.h"
+#include "ui/KeyboardRules.h"
 #include "ui/ModalResult.h"
 #include "ui/NumberKeys.h"
 #include "ui_VolumeFrame.h"
@@ -121,6 +126,11 @@ TFrmVolume::TFrmVolume(QWidget* parent)
   connect(ui->btn_Up, &QToolButton::clicked, this, &TFrmVolume::btn_UpClick);
   connect(ui->btn_Down, &QToolButton::clicked, this, &TFrmVolume::btn_DownClick);
   connect(ui->btn_ToBottom, &QToolButton::clicked, this, &TFrmVolume::btn_ToBottomClick);
+  // A button that used up what it acts on hands the focus to the list it took from, or,
+  // when that is empty, to the list it gave to.
+  actOn({ui->btn_AddAll, ui->btn_Add}, {ui->QuoteList, ui->QuoteVolumes});
+  actOn({ui->btn_RemoveAll, ui->btn_Remove}, {ui->QuoteVolumes, ui->QuoteList});
+  actOn({ui->btn_ToTop, ui->btn_Up, ui->btn_Down, ui->btn_ToBottom}, {ui->QuoteVolumes});
   connect(ui->QuoteList, &QListWidget::itemSelectionChanged, this, &TFrmVolume::QuoteListSelectionChange);
 
   QTableWidget* volumes = ui->QuoteVolumes;
@@ -228,9 +238,16 @@ void TFrmVolume::CheckButtons() {
 
 void TFrmVolume::refresh(Database& db, int row) {
   GetInAndNotIn(db);
-  FillUpList();
-  FillUpVolumeList();
-  if (!QuotesIn.empty() && row >= 0) ui->QuoteVolumes->setCurrentCell(qMin(row, int(QuotesIn.size()) - 1), kVolumeColumn);
+  {
+    // The buttons follow once, when both lists show the new rows: a button that disables
+    // itself hands the focus on by what the lists show.
+    const QSignalBlocker notIn(ui->QuoteList);
+    const QSignalBlocker in(ui->QuoteVolumes);
+    FillUpList();
+    FillUpVolumeList();
+    if (!QuotesIn.empty() && row >= 0)
+      ui->QuoteVolumes->setCurrentCell(qMin(row, int(QuotesIn.size()) - 1), kVolumeColumn);
+  }
   CheckButtons();
 }
 
@@ -350,9 +367,35 @@ void TFrmVolume::QuoteVolumesEditingDone(int row, const QString& text) {
     const auto volume = volumeValue(text.toStdString());
     if (!volume) return;
     Database db(databasePath_);
-    VolumeScenarios(db).setQuoteVolume(VolID, row, *volume);
+    VolumeScenarios(db).setQuoteVolumes(VolID, row, {*volume});
     QuotesIn[size_t(row)].Volume = *volume;
     showVolume(row, *volume);
+  });
+}
+
+void TFrmVolume::pasteVolumes(const QString& text) {
+  guarded([&] {
+    if (VolID < 1) return;
+    const int row = currentQuote();
+    std::vector<std::vector<int>> targets;
+    if (row >= 0) {
+      std::vector<int>& rows = targets.emplace_back();
+      for (int r = row; r < int(QuotesIn.size()); ++r) rows.push_back(r);
+    }
+    const PastePlan plan = planPaste(text.toStdString(), targets, volumeValue, "volume");
+    if (!plan.Refusal.empty()) {
+      Dialogs().message(this, QStringLiteral("Paste"), QString::fromStdString(plan.Refusal), DialogIcon::Warning);
+      return;
+    }
+    if (plan.Values.empty()) return;
+    std::vector<double> volumes;
+    for (const PastedValue& v : plan.Values) volumes.push_back(v.Value);
+    Database db(databasePath_);
+    VolumeScenarios(db).setQuoteVolumes(VolID, row, volumes);
+    for (const PastedValue& v : plan.Values) {
+      QuotesIn[size_t(v.Target)].Volume = v.Value;
+      showVolume(v.Target, v.Value);
+    }
   });
 }
 
@@ -381,6 +424,10 @@ bool TFrmVolume::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->QuoteVolumes) {
       if (event->type() == QEvent::Resize)
         ui->QuoteVolumes->setColumnWidth(kNameColumn, ui->QuoteVolumes->width() / 10 * 7);
+      if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+        pasteVolumes(QGuiApplication::clipboard()->text());
+        used = true;
+      }
       return;
     }
     auto* edit = qobject_cast<QLineEdit*>(watched);

@@ -75,6 +75,11 @@ class TFrmVolume : public QWidget {
   // A volume cell editor opens; the edit of `row` ends with `text`.
   void QuoteVolumesSelectEditor(QLineEdit* editor);
   void QuoteVolumesEditingDone(int row, const QString& text);
+  // Ctrl+V of cells from a spreadsheet: one column of volumes for the quotes from the
+  // current row downward, each read as a typed volume. Written at once, as a typed volume
+  // is, in one transaction; a refused text or more rows than quotes below writes nothing
+  // and is named in a message.
+  void pasteVolumes(const QString& text);
   // Ends an edit that is still open (the window is closing).
   void finishEditing();
 

@@ -1,17 +1,23 @@
 #include "quoting/WorksheetView.h"
 
+#include <QClipboard>
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
+#include <algorithm>
+#include <limits>
 
 #include "core/NumberText.h"
+#include "quoting/model/CellTransfer.h"
 #include "quoting/model/Worksheet.h"
 #include "ui/NumberKeys.h"
 
@@ -68,7 +74,7 @@ class ValueDelegate : public QStyledItemDelegate {
     auto* line = qobject_cast<QLineEdit*>(watched);
     if (line && event->type() == QEvent::KeyPress &&
         filterNumberKey(*line, *static_cast<QKeyEvent*>(event),
-                        [line](QChar c) { return WorksheetView::valueKeyPasses(c, line->text()); }))
+                        [line](QChar c) { return WorksheetView::valueKeyPasses(c, textKeptByTyping(*line)); }))
       return true;
     return QStyledItemDelegate::eventFilter(watched, event);
   }
@@ -159,7 +165,7 @@ WorksheetView::WorksheetView(QWidget* parent) : QTableView(parent), model_(new W
   horizontalHeader()->setMinimumSectionSize(0);
   horizontalHeader()->setFixedHeight(kRowHeight + 4);
   setWordWrap(false);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
   setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                   QAbstractItemView::AnyKeyPressed);
 }
@@ -184,21 +190,97 @@ void WorksheetView::showSheet(std::shared_ptr<const Worksheet> shown) {
 void WorksheetView::makeReadOnly() {
   readOnly_ = true;
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setSelectionMode(QAbstractItemView::NoSelection);
   setTabKeyNavigation(false);
   setCurrentIndex(QModelIndex());
 }
 
+std::optional<CellRange> WorksheetView::chosenCells() const {
+  const QItemSelection chosen = selectionModel()->selection();
+  const QModelIndex current = currentIndex();
+  if (chosen.isEmpty() && !current.isValid()) return std::nullopt;
+  if (chosen.isEmpty()) return CellRange{model_->sheetRow(current.row()), current.column(),
+                                         model_->sheetRow(current.row()), current.column()};
+  // The block around every chosen range (a choice of the view is one block, or all cells).
+  CellRange range{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), -1, -1};
+  for (const QItemSelectionRange& r : chosen) {
+    range.FirstRow = std::min(range.FirstRow, model_->sheetRow(r.top()));
+    range.LastRow = std::max(range.LastRow, model_->sheetRow(r.bottom()));
+    range.FirstColumn = std::min(range.FirstColumn, r.left());
+    range.LastColumn = std::max(range.LastColumn, r.right());
+  }
+  return range;
+}
+
+void WorksheetView::chooseTo(const QModelIndex& corner) {
+  if (!anchor_.isValid() || !corner.isValid()) return;
+  corner_ = corner;
+  selectionModel()->select(QItemSelection(anchor_, corner), QItemSelectionModel::ClearAndSelect);
+  scrollTo(corner);
+}
+
+bool WorksheetView::moveChoice(const QKeyEvent& event) {
+  int down = 0, right = 0;
+  switch (event.key()) {
+    case Qt::Key_Up: down = -1; break;
+    case Qt::Key_Down: down = 1; break;
+    case Qt::Key_Left: right = -1; break;
+    case Qt::Key_Right: right = 1; break;
+    default: return false;
+  }
+  if (!anchor_.isValid() || !corner_.isValid()) {
+    // The choice starts at the cell at the top left of the view.
+    anchor_ = corner_ = indexAt(QPoint(1, 1));
+    if (!anchor_.isValid()) return true;
+  }
+  const int row = std::clamp(corner_.row() + down, 0, model_->rowCount() - 1);
+  const int column = std::clamp(corner_.column() + right, 0, model_->columnCount() - 1);
+  chooseTo(model_->index(row, column));
+  return true;
+}
+
+void WorksheetView::mousePressEvent(QMouseEvent* event) {
+  if (!readOnly_) {
+    QTableView::mousePressEvent(event);
+    return;
+  }
+  // A click chooses cells to copy; it never makes one current.
+  const QModelIndex at = indexAt(event->position().toPoint());
+  if (event->button() != Qt::LeftButton || !at.isValid()) return;
+  if (!(event->modifiers() & Qt::ShiftModifier) || !anchor_.isValid()) anchor_ = at;
+  chooseTo(at);
+}
+
+void WorksheetView::mouseMoveEvent(QMouseEvent* event) {
+  if (!readOnly_) {
+    QTableView::mouseMoveEvent(event);
+    return;
+  }
+  if (event->buttons() & Qt::LeftButton) chooseTo(indexAt(event->position().toPoint()));
+}
+
 void WorksheetView::keyPressEvent(QKeyEvent* event) {
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-  const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
-  if (readOnly_ && tab && modifiers == Qt::ControlModifier) {
-    // Ctrl+Tab leaves every sheet; a read-only one has no cells for Tab to move between.
-    focusNextPrevChild(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+  if (event->matches(QKeySequence::Copy)) {
+    if (const auto range = chosenCells())
+      QGuiApplication::clipboard()->setText(QString::fromStdString(copyCells(model_->sheet(), *range)));
     event->accept();
     return;
   }
-  if (!readOnly_ || (event->modifiers() & ~Qt::KeypadModifier)) {
+  if (event->matches(QKeySequence::Paste)) {
+    // Into the chosen cells from their top left, as a spreadsheet pastes.
+    if (pasteHandler_) {
+      const auto range = chosenCells();
+      pasteHandler_(range ? range->FirstRow : -1, range ? range->FirstColumn : -1, QGuiApplication::clipboard()->text());
+    }
+    event->accept();
+    return;
+  }
+  if (readOnly_ && (event->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier && moveChoice(*event)) {
+    event->accept();
+    return;
+  }
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool homeOrEnd = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+  if (!readOnly_ || !(modifiers == Qt::NoModifier || (homeOrEnd && modifiers == Qt::ControlModifier))) {
     QTableView::keyPressEvent(event);
     return;
   }
@@ -206,13 +288,18 @@ void WorksheetView::keyPressEvent(QKeyEvent* event) {
     bar->triggerAction(action);
     event->accept();
   };
+  // Home and End go to the ends of a row, as in every sheet; with Ctrl to the sheet's
+  // first and last cell.
+  if (homeOrEnd && modifiers == Qt::ControlModifier)
+    verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                                    : QAbstractSlider::SliderToMaximum);
   switch (event->key()) {
     case Qt::Key_Up: return scroll(verticalScrollBar(), QAbstractSlider::SliderSingleStepSub);
     case Qt::Key_Down: return scroll(verticalScrollBar(), QAbstractSlider::SliderSingleStepAdd);
     case Qt::Key_PageUp: return scroll(verticalScrollBar(), QAbstractSlider::SliderPageStepSub);
     case Qt::Key_PageDown: return scroll(verticalScrollBar(), QAbstractSlider::SliderPageStepAdd);
-    case Qt::Key_Home: return scroll(verticalScrollBar(), QAbstractSlider::SliderToMinimum);
-    case Qt::Key_End: return scroll(verticalScrollBar(), QAbstractSlider::SliderToMaximum);
+    case Qt::Key_Home: return scroll(horizontalScrollBar(), QAbstractSlider::SliderToMinimum);
+    case Qt::Key_End: return scroll(horizontalScrollBar(), QAbstractSlider::SliderToMaximum);
     case Qt::Key_Left: return scroll(horizontalScrollBar(), QAbstractSlider::SliderSingleStepSub);
     case Qt::Key_Right: return scroll(horizontalScrollBar(), QAbstractSlider::SliderSingleStepAdd);
     default: event->ignore();  // Tab, Enter, Esc and the rest go on to the window

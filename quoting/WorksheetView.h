@@ -12,6 +12,11 @@
 // The value editor takes digits, "-" and the locale's decimal separator once, under the
 // decimal mark rules of ui/NumberKeys; an entry that is not a finite number in the locale
 // format is dropped and the cell shows its old text again.
+//
+// Cells travel to and from spreadsheets through the clipboard: Ctrl+C copies the chosen
+// cells (a block chosen with the mouse or Shift and the arrow keys) as the sheet shows
+// them (quoting/model/CellTransfer), and Ctrl+V hands the clipboard's text with the top
+// left chosen cell (the current cell, when one is chosen) to the window's paste handler.
 
 #include <QAbstractTableModel>
 #include <QTableView>
@@ -30,6 +35,9 @@ using EditRule = std::function<bool(int sheetRow, int column)>;
 using EntryHandler = std::function<void(int sheetRow, int column, double value)>;
 // The hint over a cell; none leaves the hint as it was.
 using HintSource = std::function<std::optional<QString>(int sheetRow, int column)>;
+// Ctrl+V: the clipboard's text and the cell it goes to (-1, -1 for none). A handler, run
+// from the event loop: it guards its own body.
+using PasteHandler = std::function<void(int sheetRow, int column, const QString& text)>;
 
 class WorksheetModel : public QAbstractTableModel {
   Q_OBJECT
@@ -73,14 +81,18 @@ class WorksheetView : public QTableView {
   void showSheet(std::shared_ptr<const Worksheet> sheet);
   void showSheet(const Worksheet& sheet) { showSheet(std::make_shared<const Worksheet>(sheet)); }
 
-  // A sheet that is only read: no cell can be edited or chosen, so none is ever current.
-  // The arrow keys, Page Up, Page Down, Home and End scroll it, and Tab goes on to the
-  // next control.
+  // A sheet that is only read: no cell can be edited, and none is ever current. The keys
+  // scroll it: the arrow keys, Page Up and Page Down; Home and End to the ends of its
+  // rows, Ctrl+Home and Ctrl+End to its first and last cell, as in every sheet. Tab goes
+  // on to the next control. Cells are chosen for copying only: a click, a drag or a
+  // Shift+click with the mouse, and Shift with the arrow keys, which starts from the cell
+  // at the top left of the view.
   void makeReadOnly();
 
   void setEditRule(EditRule rule) { model_->setEditRule(std::move(rule)); }
   void setEntryHandler(EntryHandler handler) { model_->setEntryHandler(std::move(handler)); }
   void setHintSource(HintSource source) { hintSource_ = std::move(source); }
+  void setPasteHandler(PasteHandler handler) { pasteHandler_ = std::move(handler); }
 
   WorksheetModel* sheetModel() const { return model_; }
 
@@ -90,7 +102,8 @@ class WorksheetView : public QTableView {
   // and the handler runs after the click otherwise).
   void commitEntry();
 
-  // The key filter of the value editor: true when `key` may go into `text`.
+  // The key filter of the value editor: true when `key` may go into `text` (the text the
+  // key keeps standing).
   static bool valueKeyPasses(QChar key, const QString& text);
 
   // Whether the value editor holds a text other than its cell's (pendingEntryChanged).
@@ -104,15 +117,28 @@ class WorksheetView : public QTableView {
  protected:
   bool viewportEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
   // Every way an editor closes (an entry, Esc, a commit asked by the window) ends it here.
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
+  // The chosen cells, in sheet rows: the current cell when none is chosen; none without
+  // either.
+  std::optional<CellRange> chosenCells() const;
+  // A read-only sheet's choice: the cells from `anchor_` to `corner`, in view rows.
+  void chooseTo(const QModelIndex& corner);
+  // Shift and an arrow key on a read-only sheet: the corner of the choice moves.
+  bool moveChoice(const QKeyEvent& event);
+
   WorksheetModel* model_;
   bool pendingEntry_ = false;
   bool readOnly_ = false;
+  QPersistentModelIndex anchor_;  // where a read-only sheet's choice starts
+  QPersistentModelIndex corner_;  // and where it ends
   HintSource hintSource_;
+  PasteHandler pasteHandler_;
 };
 
 }  // namespace orv

@@ -23,6 +23,11 @@ namespace {
 const QString kNotCopied = QStringLiteral("Quote Not Copied");
 const QString kQuoteNotCopied = QStringLiteral("The quote could not be copied.");
 
+// The message of a copy not made, with its reason on the next line when there is one.
+QString withReason(const QString& text, const std::string& reason) {
+  return reason.empty() ? text : text + QLatin1Char('\n') + QString::fromStdString(reason);
+}
+
 }  // namespace
 
 TQuoteCopy::TQuoteCopy(QWidget* parent)
@@ -93,7 +98,7 @@ void TQuoteCopy::btn_copyClick() {
     } catch (const std::exception& e) {
       // Rolled back: not one row of the copy remains. The reason tells a file that is
       // busy for a moment from one that can never be written.
-      notCopied(kQuoteNotCopied + QLatin1Char('\n') + QString::fromUtf8(e.what()));
+      notCopied(withReason(kQuoteNotCopied, e.what()));
       return;
     }
     switch (copied.status) {
@@ -102,14 +107,12 @@ void TQuoteCopy::btn_copyClick() {
                           DialogIcon::Information);
         done(mrOK);
         return;
-      case QuoteCopyResult::Status::NoQuote: {
-        QString text = sameModel ? kQuoteNotCopied : QStringLiteral("Model could not be copied.");
-        if (!copied.reason.empty()) text += QLatin1Char('\n') + QString::fromStdString(copied.reason);
-        notCopied(text);
+      case QuoteCopyResult::Status::NoQuote:
+        notCopied(withReason(sameModel ? kQuoteNotCopied : QStringLiteral("Model could not be copied."),
+                             copied.reason));
         return;
-      }
       case QuoteCopyResult::Status::NoModel:
-        notCopied(kQuoteNotCopied);
+        notCopied(withReason(kQuoteNotCopied, copied.reason));
         return;
     }
   });

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include <QComboBox>
 #include <QDrag>
 #include <QDragMoveEvent>
 #include <QDropEvent>
@@ -24,6 +23,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/Help.h"
 #include "ui/KeyboardRules.h"
+#include "ui/LookupCombo.h"
 #include "ui/ModalResult.h"
 #include "ui/Openers.h"
 #include "ui_setupvolumes.h"
@@ -47,18 +47,19 @@ TVolumeSetup::TVolumeSetup(QWidget* parent)
   keepOnlyCloseButton(this);
   setHelpKeyword(this, kHelpKeyword);
 
-  ui->PackageSel->addItem(QString(), qint64(-1));  // the empty entry: no package
   {
     Database db(databasePath_);
-    for (const PackageEntry& p : VolumeScenarios(db).packages()) ui->PackageSel->addItem(qtext(p.Pack), qint64(p.PackID));
+    std::vector<std::pair<qint64, QString>> packages;
+    for (const PackageEntry& p : VolumeScenarios(db).packages()) packages.emplace_back(p.PackID, qtext(p.Pack));
+    ui->PackageSel->setEntries(packages);  // after the empty entry: no package
   }
-  ui->PackageSel->setCurrentIndex(0);
 
   connect(ui->btn_AddVolume, &QPushButton::clicked, this, &TVolumeSetup::btn_AddVolumeClick);
   connect(ui->btn_DeleteVolume, &QPushButton::clicked, this, &TVolumeSetup::btn_DeleteVolumeClick);
   connect(ui->btn_ViewVolumePnL, &QPushButton::clicked, this, &TVolumeSetup::btn_ViewVolumePnLClick);
   connect(ui->btn_Close, &QPushButton::clicked, this, &TVolumeSetup::btn_CloseClick);
-  connect(ui->PackageSel, &QComboBox::activated, this, &TVolumeSetup::PackageSelCloseUp);
+  connect(ui->btn_CompareScenarios, &QPushButton::clicked, this, &TVolumeSetup::btn_CompareScenariosClick);
+  connect(ui->PackageSel, &LookupCombo::closedUp, this, &TVolumeSetup::PackageSelCloseUp);
   connect(ui->VolTabs, &QTabWidget::currentChanged, this, &TVolumeSetup::CheckButtons);
 
   // Stands in the place of the tabs when a package's scenarios cannot be read, so that
@@ -80,7 +81,7 @@ TVolumeSetup::~TVolumeSetup() = default;
 
 void TVolumeSetup::PackageSelCloseUp() {
   guarded([this] {
-    PackageID = ui->PackageSel->currentIndex() >= 0 ? ui->PackageSel->currentData().toLongLong() : -1;
+    PackageID = ui->PackageSel->key();
     CheckButtons();
     SetupTabs();
   });
@@ -193,6 +194,17 @@ void TVolumeSetup::btn_ViewVolumePnLClick() {
   });
 }
 
+void TVolumeSetup::btn_CompareScenariosClick() {
+  guarded([this] {
+    std::vector<ScenarioRef> scenarios;
+    for (int i = 0; i < ui->VolTabs->count(); ++i)
+      if (const TFrmVolume* frame = GetTabFrame(i); frame && frame->GetVolID() > 0)
+        scenarios.push_back({frame->GetVolID(), tabCaption(i).toStdString()});
+    if (scenarios.empty()) return;
+    if (const auto& open = quotingOpeners().compareScenarios) open(this, ui->PackageSel->currentText(), scenarios);
+  });
+}
+
 void TVolumeSetup::btn_CloseClick() { done(mrCancel); }
 
 void TVolumeSetup::reject() { done(mrCancel); }
@@ -225,6 +237,13 @@ void TVolumeSetup::CheckButtons() {
     // The view needs a stored scenario, and a view to open.
     const TFrmVolume* frame = GetTabFrame(ui->VolTabs->currentIndex());
     ui->btn_ViewVolumePnL->setEnabled(frame && frame->GetVolID() > 0 && quotingOpeners().viewPnL);
+    // An empty tab row would take the focus and show no mark of it.
+    ui->VolTabs->tabBar()->setFocusPolicy(ui->VolTabs->count() > 0 ? Qt::TabFocus : Qt::NoFocus);
+    // The comparison needs a stored scenario of the package.
+    bool stored = false;
+    for (int i = 0; i < ui->VolTabs->count() && !stored; ++i)
+      if (const TFrmVolume* tab = GetTabFrame(i)) stored = tab->GetVolID() > 0;
+    ui->btn_CompareScenarios->setEnabled(stored && quotingOpeners().compareScenarios);
   });
 }
 

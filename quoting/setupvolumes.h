@@ -35,6 +35,9 @@ class TVolumeSetup : public QDialog, public TFrmDelegate {
   void btn_AddVolumeClick();
   void btn_DeleteVolumeClick();
   void btn_ViewVolumePnLClick();
+  // "Compare Scenarios": the "Scenario Comparison" of the package's stored scenarios, in
+  // the order of their tabs.
+  void btn_CompareScenariosClick();
   void btn_CloseClick();
 
   // Dragging a tab; points are in VolTabs' coordinates.

@@ -7,8 +7,10 @@
 #include <QPushButton>
 
 #include "core/Database.h"
+#include "quoting/QuotingOpeners.h"
 #include "quoting/WorksheetView.h"
 #include "core/Globals.h"
+#include "quoting/model/ChartData.h"
 #include "quoting/model/QuoteSheet.h"
 #include "quoting/model/XlsxExport.h"
 #include "ui/Dialogs.h"
@@ -33,6 +35,7 @@ TViewPnLForm::TViewPnLForm(QWidget* parent)
   connect(ui->btn_showhidden, &QPushButton::clicked, this, [this] { btn_showhiddenClick(); });
   connect(ui->btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
   connect(ui->btn_cancel, &QPushButton::clicked, this, [this] { btn_cancelClick(); });
+  connect(ui->btn_Chart, &QPushButton::clicked, this, [this] { btn_ChartClick(); });
 }
 
 TViewPnLForm::~TViewPnLForm() = default;
@@ -44,6 +47,7 @@ void TViewPnLForm::Init(qint64 volumeId, const QString& scenarioName) {
     Database db(databasePath_);
     pnl_.GetQuoteNumbers(db, VolumeID);
   });
+  ui->btn_Chart->setEnabled(scenarioRead_);
 }
 
 void TViewPnLForm::showEvent(QShowEvent* event) {
@@ -87,5 +91,11 @@ void TViewPnLForm::btn_ExportClick() {
 }
 
 void TViewPnLForm::btn_cancelClick() { reject(); }
+
+void TViewPnLForm::btn_ChartClick() {
+  guarded([this] {
+    if (const auto& open = quotingOpeners().scenarioChart) open(this, scenarioChartData(pnl_, ScenarioName.toStdString()));
+  });
+}
 
 }  // namespace orv

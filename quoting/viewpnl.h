@@ -32,6 +32,8 @@ class TViewPnLForm : public QDialog {
   void btn_showhiddenClick();
   void btn_ExportClick();
   void btn_cancelClick();
+  // "Chart": the "Scenario Chart" of the figures on the sheet.
+  void btn_ChartClick();
 
   qint64 VolumeID = -1;
   QString ScenarioName;

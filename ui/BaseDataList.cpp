@@ -57,6 +57,7 @@ void BaseDataList::setUpButtons() {
 
   connect(w_.add, &QPushButton::clicked, this, [this] { btn_addClick(); });
   connect(w_.saveEdited, &QPushButton::clicked, this, [this] { btn_saveditedClick(); });
+  actOn({w_.saveEdited}, {grid_});
   connect(w_.deleteSelected, &QPushButton::clicked, this, [this] { btn_deleteClick(); });
   connect(w_.close, &QPushButton::clicked, this, [this] { done(setup_.closeResult); });
 }
@@ -170,7 +171,7 @@ std::vector<int> BaseDataList::selectedRows() const {
 QString BaseDataList::cellText(const Row& row, const BaseDataColumn& column) const {
   const Value& v = row[utf8(column.field)];
   if (v.isNull()) return {};
-  if (v.isText()) return QString::fromStdString(v.toText());
+  if (v.isText() || v.isBlob()) return QString::fromStdString(v.toText());
   return QString::fromStdString(formatNumber(v.toDouble()));
 }
 
@@ -247,11 +248,15 @@ void BaseDataList::deleteSelected(Database& db) {
   try {
     for (int row : selected) {
       const Row& r = rows_[size_t(row)];
+      // The test and the delete under one lock: another program cannot start using the
+      // row, or move it, between them.
+      Transaction t(db);
       if (isInUse(db, r)) {
         refused = true;
         continue;
       }
       Delete(db, r.integer(utf8(setup_.keyField)));
+      t.commit();
       deleted = true;
     }
   } catch (...) {

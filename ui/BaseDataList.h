@@ -9,7 +9,8 @@
 // overrides the hooks where it does more than the common pattern. Every statement takes
 // its values as bound parameters; sort orders come only from the fixed list SQL of the
 // columns. The window keeps the database file it was opened on and opens one connection
-// per user action, which it hands down to the steps.
+// per user action, which it hands down to the steps. "Delete Selected" tests and deletes
+// each row in a transaction of its own.
 
 #include <QDialog>
 #include <QString>

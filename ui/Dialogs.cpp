@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/Globals.h"
 
@@ -29,7 +30,7 @@ class RealDialogs final : public DialogService {
     return QFileDialog::getOpenFileName(parent, title, folder, filter);
   }
   QString saveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
-                       bool confirmOverwrite, const QString& defaultSuffix) override {
+                       bool confirmOverwrite, const QString& defaultSuffix, QString* selectedFilter) override {
     QFileDialog dialog(parent, title, folder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -37,7 +38,11 @@ class RealDialogs final : public DialogService {
     // The dialog adds the suffix before its overwrite question, so the question is about
     // the file that will be written.
     dialog.setDefaultSuffix(defaultSuffix);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& chosen) {
+      if (const QString suffix = filterSuffix(chosen); !suffix.isEmpty()) dialog.setDefaultSuffix(suffix);
+    });
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    if (selectedFilter) *selectedFilter = dialog.selectedNameFilter();
     return dialog.selectedFiles().constFirst();
   }
   bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
@@ -61,6 +66,17 @@ std::unique_ptr<DialogService> setDialogService(std::unique_ptr<DialogService> s
 QString databaseFolder() {
   if (!GlobalSettings.hasDatabaseFile()) return QDir::homePath();
   return QFileInfo(QString::fromStdString(GlobalSettings.DataBaseDir)).absolutePath();
+}
+
+QString& lastExportFolder() {
+  static QString folder;
+  return folder;
+}
+
+QString filterSuffix(const QString& filter) {
+  static const QRegularExpression onePattern(QStringLiteral("\\(\\*\\.([^ *?()]+)\\)\\s*$"));
+  const QRegularExpressionMatch m = onePattern.match(filter);
+  return m.hasMatch() ? m.captured(1) : QString();
 }
 
 void showMessage(const QString& text) { Dialogs().message(nullptr, QString(), text, DialogIcon::None); }

@@ -5,6 +5,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -12,10 +13,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
 #include <QTimer>
 #include <QToolButton>
+#include <vector>
 
 namespace orv {
 namespace {
@@ -120,6 +123,71 @@ void ringFocus(QWidget* now) {
   ring()->follow(now);
 }
 
+// ---- a button that disables itself
+
+constexpr char kActsOnName[] = "orvActsOn";
+
+// The views a button acts on, held by the button. It follows whether the button is its
+// window's focus widget: the window keeps it so while another window (a question) is
+// active, and the button's own disabling moves it on, in an inactive window silently.
+class ActsOn : public QObject {
+ public:
+  ActsOn(QAbstractButton* button, std::initializer_list<QAbstractItemView*> views)
+      : QObject(button), button_(button), views_(views.begin(), views.end()) {
+    setObjectName(QLatin1String(kActsOnName));
+    holdsFocus_ = button->window()->focusWidget() == button;
+    button->installEventFilter(this);
+  }
+
+  static ActsOn* of(const QWidget* button) {
+    QObject* acts = button->findChild<QObject*>(QLatin1String(kActsOnName), Qt::FindDirectChildrenOnly);
+    return static_cast<ActsOn*>(acts);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        holdsFocus_ = true;
+        break;
+      case QEvent::FocusOut: {
+        // The window keeps its focus widget while another window is active; the button's
+        // own disabling takes it (EnabledChange follows).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && button_->isEnabled())
+          holdsFocus_ = false;
+        break;
+      }
+      case QEvent::EnabledChange:
+        if (!button_->isEnabled() && holdsFocus_) {
+          holdsFocus_ = false;
+          if (QAbstractItemView* view = target()) view->setFocus(Qt::OtherFocusReason);
+        }
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  // The view to take the focus: the first that shows a row, else the first that can take
+  // it at all.
+  QAbstractItemView* target() const {
+    QAbstractItemView* first = nullptr;
+    for (QAbstractItemView* view : views_) {
+      if (!view || !view->isVisible() || !view->isEnabled() || view->focusPolicy() == Qt::NoFocus) continue;
+      if (!first) first = view;
+      if (view->model() && view->model()->rowCount(view->rootIndex()) > 0) return view;
+    }
+    return first;
+  }
+
+  QAbstractButton* button_;
+  std::vector<QPointer<QAbstractItemView>> views_;
+  bool holdsFocus_ = false;
+};
+
 // ---- moving the focus
 
 bool takesTabFocus(const QWidget* w, const QWidget* window) {
@@ -147,12 +215,19 @@ void moveFocusFrom(QWidget* from, bool forward) {
   }
 }
 
-// The grid that `w` is, or whose cell editor `w` is, when that grid moves between its
-// cells with Tab.
-QAbstractItemView* tabbingGrid(QWidget* w) {
+// The list or grid that `w` is, or whose cell editor `w` is.
+QAbstractItemView* itemViewOf(QWidget* w) {
   for (; w && !w->isWindow(); w = w->parentWidget())
-    if (auto* view = qobject_cast<QAbstractItemView*>(w)) return view->tabKeyNavigation() ? view : nullptr;
+    if (auto* view = qobject_cast<QAbstractItemView*>(w)) return view;
   return nullptr;
+}
+
+// Whether `w` stands on a page of a tab widget with more than one page, which turns the
+// page on Ctrl+Tab.
+bool onTurningPage(const QWidget* w) {
+  for (; w && !w->isWindow(); w = w->parentWidget())
+    if (const auto* tabs = qobject_cast<const QTabWidget*>(w)) return tabs->count() > 1;
+  return false;
 }
 
 // Whether Tab (forward) or Shift+Tab from the current cell would go round to the other
@@ -246,9 +321,14 @@ class KeyRules : public QObject {
     return true;
   }
 
-  // Ctrl+Tab and Ctrl+Shift+Tab leave a control that takes Tab for itself.
+  // Ctrl+Tab and Ctrl+Shift+Tab leave every list and grid (a cell editor with it) and a
+  // memo that takes Tab for itself. On a page of a tab widget a list that leaves Tab to
+  // the window leaves them to the tab widget, which turns the page, as from every other
+  // control there.
   static bool leaveTabTaker(QWidget* widget, bool forward) {
-    QWidget* from = tabbingGrid(widget);
+    QAbstractItemView* view = itemViewOf(widget);
+    if (view && !view->tabKeyNavigation() && onTurningPage(view)) return false;
+    QWidget* from = view;
     if (!from) {
       auto* plain = qobject_cast<QPlainTextEdit*>(widget);
       auto* rich = qobject_cast<QTextEdit*>(widget);
@@ -313,6 +393,13 @@ void onRowChosen(QAbstractItemView* view, std::function<void(const QModelIndex&)
     if (index.isValid()) choose(index);
   });
   onEnterOnRow(view, std::move(choose));
+}
+
+void actOn(std::initializer_list<QAbstractButton*> buttons, std::initializer_list<QAbstractItemView*> views) {
+  for (QAbstractButton* button : buttons) {
+    delete ActsOn::of(button);
+    new ActsOn(button, views);
+  }
 }
 
 void orderTabs(std::initializer_list<QWidget*> controls) {

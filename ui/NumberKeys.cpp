@@ -92,8 +92,11 @@ void typeDecimalMark(QLineEdit& edit, TypedMarks& marks, QChar mark, const std::
     if (groupBeforeCaret(edit, marks.grouped.size())) marks.grouped = edit.text();
     return;
   }
-  const auto separatorAt = edit.text().indexOf(separatorChar());
-  if (marks.separatorIsOtherMark && separatorAt >= 0 && groupBeforeCaret(edit, separatorAt + 1)) {
+  const QString text = edit.text();
+  const auto separatorAt = text.indexOf(separatorChar());
+  // A grouping mark follows a digit: a mark typed first, or after the minus, is the separator.
+  if (marks.separatorIsOtherMark && separatorAt > 0 && isAsciiDigit(text[separatorAt - 1]) &&
+      groupBeforeCaret(edit, separatorAt + 1)) {
     if (!marks.type([&] { removeSeparator(edit); })) return;
     if (otherMark) {
       marks.grouped = edit.text();
@@ -110,12 +113,25 @@ bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9
 
 QChar separatorChar() { return QLatin1Char(decimalSeparator()); }
 
+QString textKeptByTyping(const QLineEdit& edit) {
+  QString text = edit.text();
+  if (edit.hasSelectedText()) text.remove(edit.selectionStart(), edit.selectionLength());
+  return text;
+}
+
+bool isNumberStart(const QString& text) {
+  return text == QLatin1String("-") || text == QString(separatorChar()) ||
+         text == QLatin1Char('-') + QString(separatorChar());
+}
+
 bool numberKeyPasses(const QLineEdit& edit, QChar key, bool minusAllowed) {
-  const QString text = edit.text();
   if (key == QChar(8) || isAsciiDigit(key)) return true;
-  if (key == separatorChar()) return !text.contains(separatorChar());
-  if (key == QLatin1Char('-') && minusAllowed)
-    return !text.contains(key) && edit.cursorPosition() == 0 && !edit.hasSelectedText();
+  const QString kept = textKeptByTyping(edit);
+  if (key == separatorChar()) return !kept.contains(separatorChar());
+  if (key == QLatin1Char('-') && minusAllowed) {
+    const int at = edit.hasSelectedText() ? edit.selectionStart() : edit.cursorPosition();
+    return at == 0 && !kept.contains(key);
+  }
   return false;
 }
 

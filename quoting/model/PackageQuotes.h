@@ -19,7 +19,8 @@ struct PackageQuote {
 std::vector<PackageQuote> readPackageQuotes(Database& db, std::int64_t packageId);
 
 // Checks the model of every quote of the package, in QS_ID order, and re-synchronises
-// the lines of each quote whose model is complete (each in a transaction of its own).
+// the lines of each quote whose model is complete (each in a transaction of its own, in
+// which the quote's model is read).
 // Returns the quotes whose model is not complete, whose lines stay as they are. A failing
 // re-synchronisation goes on up; the quotes before it stay re-synchronised.
 std::vector<std::int64_t> syncPackageQuotes(Database& db, std::int64_t packageId);

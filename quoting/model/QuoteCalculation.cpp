@@ -68,6 +68,7 @@ void QuoteCalculation::setLines(std::vector<TQRecord> lines) {
   for (auto& [name, n] : names_) std::sort(n.Inputs.begin(), n.Inputs.end());
   sums_.clear();
   sumIndex_.clear();
+  sumInclusion_.clear();
 }
 
 bool QuoteCalculation::setManualValue(std::size_t line, double value) {
@@ -228,7 +229,7 @@ void QuoteCalculation::calculateTotal(std::size_t i, std::size_t first) {
       }
       total += l.Value;
     }
-    if (l.LineOk) AddValueToCe(l.QuoteCEID, l.Value);
+    if (l.LineOk) AddValueToCe(l.QuoteCEID, l.Value, l.QuoteAdder);
   }
   setResult(lines_[i], total, ok);
 }
@@ -253,6 +254,7 @@ bool QuoteCalculation::runCalculation() {
   substitutions_.clear();  // the values of the last run, most of them gone
   sums_.clear();
   sumIndex_.clear();
+  sumInclusion_.clear();
   std::size_t first = 0;  // the first line of the present center
   bool hasPrice = false, pricesOk = true;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -272,12 +274,24 @@ bool QuoteCalculation::runCalculation() {
   return hasPrice && pricesOk;
 }
 
-void QuoteCalculation::AddValueToCe(std::int64_t costElementId, double value) {
+void QuoteCalculation::AddValueToCe(std::int64_t costElementId, double value, bool inPrice) {
   auto [it, added] = sumIndex_.try_emplace(costElementId, sums_.size());
-  if (added)
+  if (added) {
     sums_.push_back({costElementId, value});
-  else
+    sumInclusion_.push_back(0);
+  } else {
     sums_[it->second].Sum += value;
+  }
+  std::uint8_t& kinds = sumInclusion_[it->second];
+  kinds = static_cast<std::uint8_t>(kinds | (inPrice ? 1u : 2u));
+}
+
+PriceInclusion QuoteCalculation::inPrice(std::size_t sumIndex) const {
+  switch (sumInclusion_.at(sumIndex)) {
+    case 1: return PriceInclusion::Included;
+    case 2: return PriceInclusion::NotIncluded;
+    default: return PriceInclusion::Partly;
+  }
 }
 
 int QuoteCalculation::FindSumItem(std::int64_t costElementId) const {
@@ -296,7 +310,7 @@ const PandLBlock& QuoteCalculation::GeneratePandL(const std::vector<CostElementN
   PandLBlock block;
   block.reserve(costElements.size());
   for (const CostElementName& ce : costElements) {
-    PandLLine line{ce.Name, 0.0, std::nullopt};
+    PandLLine line{ce.Name, 0.0, std::nullopt, ce.ID};
     if (const int s = FindSumItem(ce.ID); s >= 0) line.Amount = sums_[static_cast<std::size_t>(s)].Sum;
     // A price of 0 has no shares; an unused cost element has the share 0.
     if (price != 0) line.Share = line.Amount == 0 ? 0.0 : line.Amount / price;

@@ -43,7 +43,12 @@ struct PandLLine {
   std::string Name;
   double Amount = 0;            // the cost element's sum; 0 when it has none
   std::optional<double> Share;  // Amount / price as a fraction; none when the price is 0
+  std::int64_t CostElementID = 0;
 };
+
+// Whether the results summed into a cost element count in the price: every one of them
+// (their positions add to the center total), none, or some.
+enum class PriceInclusion : std::uint8_t { Included, NotIncluded, Partly };
 using PandLBlock = std::vector<PandLLine>;
 
 // A formula with its variables replaced by numbers; Error when one had no value.
@@ -82,6 +87,8 @@ class QuoteCalculation {
   const std::vector<TSRecord>& sums() const { return sums_; }
   // The index of the cost element in sums(), -1 when it has no valid result.
   int FindSumItem(std::int64_t costElementId) const;
+  // Whether the results in sums()[sumIndex] count in the price.
+  PriceInclusion inPrice(std::size_t sumIndex) const;
   // The value of the last price line, -1 when there is none.
   double GetPrice() const;
 
@@ -133,7 +140,7 @@ class QuoteCalculation {
   void calculateTotal(std::size_t line, std::size_t first);
   bool calculatePrice(std::size_t line);
   void setResult(TQRecord& line, double value, bool ok);
-  void AddValueToCe(std::int64_t costElementId, double value);
+  void AddValueToCe(std::int64_t costElementId, double value, bool inPrice);
 
   // Which lines the formulas' names were looked up in: a new one with every setLines, and
   // with every copy of a calculation, whose names are its own; a move keeps it, as the
@@ -167,6 +174,8 @@ class QuoteCalculation {
   std::unordered_map<std::string, NameLines> names_;
   std::vector<TSRecord> sums_;
   std::unordered_map<std::int64_t, std::size_t> sumIndex_;
+  // Per sum: whether an included (bit 0) and a not included (bit 1) result went into it.
+  std::vector<std::uint8_t> sumInclusion_;
   std::optional<PandLBlock> pandL_;
   std::unordered_map<std::string, FormulaText> formulas_;
   // By the value's bits, for one decimal separator.

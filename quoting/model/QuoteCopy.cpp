@@ -17,8 +17,10 @@ Value textOf(const Row& r, std::string_view column) { return Value(r.text(column
 Value integerOrNull(const Row& r, std::string_view column) {
   return r.isNull(column) ? Value() : integerOf(r, column);
 }
-Value realOrNull(const Row& r, std::string_view column) {
-  return r.isNull(column) ? Value() : Value(r.real(column));
+// A stored number; NULL for anything that is none (NULL, a text such as "12,5", a blob).
+Value numberOrNull(const Row& r, std::string_view column) {
+  const std::optional<double> n = r.number(column);
+  return n ? Value(*n) : Value();
 }
 
 // Everything a copy reads, read in full before its first write.
@@ -134,7 +136,7 @@ std::int64_t insertQuote(Database& db, const Source& source, std::int64_t modelI
                {":QuoteCEID", integerOf(l, "QuoteCEID")},
                {":QuoteVariable", integerOf(l, "QuoteVariable")},
                {":QuoteVarName", textOf(l, "QuoteVariableName")},
-               {":QuoteVarValue", realOrNull(l, "QuoteVariableValue")},
+               {":QuoteVarValue", numberOrNull(l, "QuoteVariableValue")},
                {":QuoteVarType", integerOf(l, "QuoteVarType")},
                {":QuoteAdder", integerOf(l, "QuoteAdder")},
                {":QuoteOk", integerOf(l, "QuoteOk")},
@@ -168,7 +170,9 @@ QuoteCopyResult CopyQuoteNewModel(Database& db, std::int64_t sourceQuoteId, cons
   const auto source = readSource(db, sourceQuoteId);
   if (!source) return noQuote(sourceQuoteId);
   const auto model = readModel(db, source->header.integer("QS_Model"));
-  if (!model) return {Status::NoModel, 0, 0, {}};
+  if (!model)
+    return {Status::NoModel, 0, 0,
+            "The quote's model no longer exists: it has been deleted, perhaps in another window."};
   const std::int64_t modelId = insertModel(db, *model, modelPrefix);
   const std::int64_t quoteId = insertQuote(db, *source, modelId, name, description);
   transaction.commit();

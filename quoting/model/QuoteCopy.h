@@ -24,8 +24,8 @@ struct QuoteCopyResult {
   Status status = Status::NoQuote;
   std::int64_t quoteId = 0;  // the new quote, when copied
   std::int64_t modelId = 0;  // its model: the source's own, or the new copy
-  // Why nothing was copied, for the user: set when the chosen quote no longer exists;
-  // empty when no quote was chosen (ids start at 1).
+  // Why nothing was copied, for the user: set when the chosen quote or its model no
+  // longer exists; empty when no quote was chosen (ids start at 1).
   std::string reason;
 };
 

@@ -56,8 +56,10 @@ std::vector<TQRecord> readLines(Database& db, std::int64_t quoteId, std::vector<
     line.QuoteCEID = r.integer(2);
     line.QuoteVariable = r.integer(3);
     line.QuoteVariableName = r.text(4);
-    line.HasValue = line.LineOk = !r.isNull(5);
-    line.Value = r.real(5);
+    // A text that is no number (a "12,5" written by another program) is no value, as NULL.
+    const std::optional<double> value = r.number(5);
+    line.HasValue = line.LineOk = value.has_value();
+    line.Value = value.value_or(0.0);
     line.QuoteVarType = quoteLineTypeOf(r.integer(6));
     line.QuoteAdder = r.integer(7) != 0;
     if (line.QuoteVarType == QuoteLineType::UnknownVariable) line.Note = LineNote::WrongVariableType;
@@ -95,14 +97,14 @@ bool needsLookup(const TQRecord& line, bool refreshRates) {
 // Rate lines without a stored value, or all of them when refreshing, take the value
 // valid on the quote date; the periods are read only when some line needs one.
 void lookUpRates(Database& db, LoadedQuote& quote, bool refreshRates) {
-  std::optional<std::unordered_map<std::int64_t, double>> rates;
+  std::optional<std::unordered_map<std::int64_t, std::optional<double>>> rates;
   for (TQRecord& line : quote.Lines) {
     if (line.QuoteVarType == QuoteLineType::RateInput && line.HasValue) quote.RatesFromSave = true;
     if (!needsLookup(line, refreshRates)) continue;
     if (!rates) rates = tableValuesOn(db, quote.Header.Date);
     const auto it = rates->find(line.QuoteVariable);
-    line.HasValue = it != rates->end();
-    line.Value = line.HasValue ? it->second : 0.0;
+    line.HasValue = it != rates->end() && it->second.has_value();
+    line.Value = line.HasValue ? *it->second : 0.0;
     line.Note = line.HasValue ? LineNote::None : LineNote::TableValueMissing;
   }
 }

@@ -76,9 +76,10 @@ struct LoadedQuote {
 // Loads the header and its lines, one line per Quote row in QuoteOrder. A result line gets
 // the formula of the first position (in model order) of its model, center and cost
 // element, empty when the model no longer has one. A line is valid (HasValue, LineOk)
-// exactly when its stored value is not NULL. Rate lines without a stored value, or every
-// rate line when `refreshRates` is set, take the value valid on the quote date
-// (as GetTableValue answers it), or lose their value with the note TableValueMissing.
+// exactly when its stored value is a number (Value::number: not NULL, not a text such as
+// "12,5", not a blob). Rate lines without a stored value, or every rate line when
+// `refreshRates` is set, take the value valid on the quote date (as GetTableValue answers
+// it), or lose their value with the note TableValueMissing.
 // std::nullopt when no header has this id; a header without lines gives no lines.
 // Every table is read in one pass (the lines in two: their count, then them), never once
 // per line, also when the file has no index.

@@ -33,7 +33,7 @@ void ScenarioPandL::GetQuoteNumbers(Database& db, std::int64_t volumeId) {
   totals_.clear();
   loaded_ = calculated_ = pricesOk_ = false;
   for (const Row& r : db.query(kScenarioQuotes, {{":VolumeID", volumeId}}))
-    quotes_.push_back({r.integer("QuoteID"), r.real("Volume")});
+    quotes_.push_back({r.integer("QuoteID"), r.number("Volume").value_or(0.0)});
 }
 
 bool ScenarioPandL::load(Database& db) {
@@ -69,7 +69,7 @@ void ScenarioPandL::runCalculation(Database& db) {
 
   // The Total block lists every cost element, also when no quote gives it a name.
   const std::vector<CostElementName> costElements = readCostElements(db);
-  for (const CostElementName& ce : costElements) totals_.push_back({ce.Name, 0.0, std::nullopt});
+  for (const CostElementName& ce : costElements) totals_.push_back({ce.Name, 0.0, std::nullopt, ce.ID});
   for (std::size_t q = 0; q < blocks_.size(); ++q) {
     Block& b = blocks_[q];
     // The quote's shares are over its price, which equals the scaled amounts over its revenue.

@@ -57,6 +57,11 @@ class ScenarioPandL {
   // false: the quotes before it stay loaded, and nothing is calculated.
   bool load(Database& db);
   bool loaded() const { return loaded_; }
+  // The quotes loaded, in the scenario's order: all of them, or those before the one whose
+  // header is gone.
+  std::size_t loadedQuotes() const { return blocks_.size(); }
+  const QuoteHeader& header(std::size_t q) const { return blocks_.at(q).Header; }
+  const QuoteCalculation& calculation(std::size_t q) const { return blocks_.at(q).Calc; }
 
   // Calculates every quote; when every price is valid, the profit and loss of every
   // block and of the Total block (the cost elements in their global order).
@@ -73,6 +78,8 @@ class ScenarioPandL {
   // The Total block: per cost element the sum of the quotes' amounts and its share of the
   // total revenue; empty until every price is valid.
   const PandLBlock& Totals() const { return totals_; }
+  // The currency of the Total block: the last quote's.
+  std::string totalCurrency() const;
 
   // Writes every block into an empty sheet: header rows and titles once loaded, the
   // volume, price and revenue rows once calculated, and the profit-and-loss rows from
@@ -91,8 +98,6 @@ class ScenarioPandL {
 
   void writeQuoteBlock(Worksheet& sheet, std::size_t q) const;
   void writeTotalBlock(Worksheet& sheet, const std::string& scenarioName) const;
-  // The currency of the Total block: the last quote's.
-  std::string totalCurrency() const;
 
   std::vector<ScenarioQuote> quotes_;
   std::vector<Block> blocks_;  // the loaded quotes, in the scenario's order

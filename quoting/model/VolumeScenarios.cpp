@@ -54,6 +54,16 @@ auto writeScenario(Database& db, std::int64_t volumeId, Write&& write) {
   }
 }
 
+// The quotes in the scenario, each once.
+std::unordered_set<std::int64_t> quotesOf(Database& db, std::int64_t volumeId) {
+  std::unordered_set<std::int64_t> quotes;
+  db.forEachRow("SELECT VQ_QuoteSetupID FROM VolumeQuotes WHERE VQ_VolumeID=:Volume", {{":Volume", volumeId}},
+                [&](const RowView& r) {
+                  if (r.isInteger(0)) quotes.insert(r.integer(0));
+                });
+  return quotes;
+}
+
 OrderedRows quoteOrder(Database& db, std::int64_t volumeId) {
   requireStored(volumeId);
   return OrderedRows(db, OrderedList::ScenarioQuotes, {{":Volume", volumeId}});
@@ -103,17 +113,15 @@ std::vector<ScenarioRecord> VolumeScenarios::scenarios(std::int64_t packageId) {
   for (const Row& r : db_.query("SELECT VolumeID, VolumeName, VolumeGenVolume, VolumeOrder FROM Volumes "
                                 "WHERE VolumePackage=:Package ORDER BY VolumeOrder, VolumeID",
                                 {{":Package", packageId}}))
-    out.push_back({r.integer("VolumeID"), r.text("VolumeName"), r.real("VolumeGenVolume"), r.integer("VolumeOrder")});
+    out.push_back({r.integer("VolumeID"), r.text("VolumeName"), r.number("VolumeGenVolume").value_or(0.0),
+                   r.integer("VolumeOrder")});
   return out;
 }
 
 std::vector<TQuotesData> VolumeScenarios::quotesNotIn(std::int64_t volumeId, std::int64_t packageId) {
   // The scenario's quotes are read once and looked up in memory: a NOT EXISTS over
   // VolumeQuotes would scan that table once per quote of the package.
-  std::unordered_set<std::int64_t> inScenario;
-  for (const Row& r : db_.query("SELECT VQ_QuoteSetupID FROM VolumeQuotes WHERE VQ_VolumeID=:Volume",
-                                {{":Volume", volumeId}}))
-    if (r.at(0).isInteger()) inScenario.insert(r.at(0).toInt());
+  const std::unordered_set<std::int64_t> inScenario = quotesOf(db_, volumeId);
   std::vector<TQuotesData> out;
   for (const Row& r : db_.query("SELECT QS_ID, QS_Name || ' : ' || QS_Description as QuoteName FROM QuoteSetup "
                                 "WHERE QS_Package=:Package ORDER BY QS_ID",
@@ -128,7 +136,7 @@ std::vector<TQuotesData> VolumeScenarios::quotesIn(std::int64_t volumeId) {
                                 "QuoteName FROM VolumeQuotes LEFT JOIN QuoteSetup ON QS_ID=VQ_QuoteSetupID "
                                 "WHERE VQ_VolumeID=:Volume ORDER BY VQ_QuoteOrder, VQ_ID",
                                 {{":Volume", volumeId}}))
-    out.push_back({r.integer("VQ_QuoteSetupID"), r.text("QuoteName"), r.real("VQ_QuoteVolume")});
+    out.push_back({r.integer("VQ_QuoteSetupID"), r.text("QuoteName"), r.number("VQ_QuoteVolume").value_or(0.0)});
   return out;
 }
 
@@ -182,9 +190,12 @@ void VolumeScenarios::addQuote(std::int64_t volumeId, std::int64_t quoteId, doub
 void VolumeScenarios::addQuotes(std::int64_t volumeId, const std::vector<std::int64_t>& quoteIds, double volume) {
   writeScenario(db_, volumeId, [&] {
     requireQuotes(db_, quoteIds);
+    // A quote that another program has added meanwhile stays in the scenario once.
+    std::unordered_set<std::int64_t> in = quotesOf(db_, volumeId);
     OrderedRows rows = quoteOrder(db_, volumeId);
     for (std::int64_t quoteId : quoteIds)
-      rows.append(kInsertQuote, {{":Volume", volumeId}, {":SetupID", quoteId}, {":QuoteVolume", volume}});
+      if (in.insert(quoteId).second)
+        rows.append(kInsertQuote, {{":Volume", volumeId}, {":SetupID", quoteId}, {":QuoteVolume", volume}});
   });
 }
 
@@ -201,13 +212,16 @@ std::optional<std::int64_t> VolumeScenarios::moveQuote(std::int64_t volumeId, st
   return writeScenario(db_, volumeId, [&] { return moveIn(quoteOrder(db_, volumeId), order, move); });
 }
 
-void VolumeScenarios::setQuoteVolume(std::int64_t volumeId, std::int64_t order, double volume) {
+void VolumeScenarios::setQuoteVolumes(std::int64_t volumeId, std::int64_t firstOrder, const std::vector<double>& volumes) {
   writeScenario(db_, volumeId, [&] {
-    if (db_.exec("UPDATE VolumeQuotes SET VQ_QuoteVolume=:QuoteVolume WHERE VQ_VolumeID=:Volume AND "
-                 "VQ_QuoteOrder=:Order",
-                 {{":QuoteVolume", volume}, {":Volume", volumeId}, {":Order", order}}) == 0)
-      throw DbError("The quote is no longer in the scenario at this place: the scenario has been changed, perhaps "
-                    "in another window.");
+    std::int64_t order = firstOrder;
+    for (double volume : volumes) {
+      if (db_.exec("UPDATE VolumeQuotes SET VQ_QuoteVolume=:QuoteVolume WHERE VQ_VolumeID=:Volume AND "
+                   "VQ_QuoteOrder=:Order",
+                   {{":QuoteVolume", volume}, {":Volume", volumeId}, {":Order", order++}}) == 0)
+        throw DbError("The quote is no longer in the scenario at this place: the scenario has been changed, perhaps "
+                      "in another window.");
+    }
   });
 }
 

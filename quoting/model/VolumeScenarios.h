@@ -68,7 +68,8 @@ class VolumeScenarios {
   // in one transaction.
   void deleteScenario(std::int64_t volumeId);
 
-  // Appends quotes with the given volume, in the given order.
+  // Appends quotes with the given volume, in the given order; a quote the scenario holds
+  // already (another program added it meanwhile) keeps its place and volume.
   void addQuote(std::int64_t volumeId, std::int64_t quoteId, double volume);
   void addQuotes(std::int64_t volumeId, const std::vector<std::int64_t>& quoteIds, double volume);
   // Takes the quote at `order` out and closes the gap; false, writing nothing, without one.
@@ -77,8 +78,9 @@ class VolumeScenarios {
   // Moves the quote at `order`, parking it at -1 meanwhile; returns its new order, or
   // nothing (and writes nothing) when it cannot move that way.
   std::optional<std::int64_t> moveQuote(std::int64_t volumeId, std::int64_t order, QuoteMove move);
-  // Sets the volume of the quote at `order`.
-  void setQuoteVolume(std::int64_t volumeId, std::int64_t order, double volume);
+  // Sets the volumes of the quotes from `firstOrder` on, one after the other, all or
+  // none (a typed volume, or a paste of several).
+  void setQuoteVolumes(std::int64_t volumeId, std::int64_t firstOrder, const std::vector<double>& volumes);
 
  private:
   Database& db_;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "core/NumberText.h"
+#include "core/ShownText.h"
 
 namespace orv {
 namespace {
@@ -80,7 +81,7 @@ void Worksheet::setBlank(int row, int column, const CellFormat& format) { setBla
 
 void Worksheet::setText(int row, int column, std::string text, FormatId format) {
   Cell& c = place(row, column);
-  c.Value = std::move(text);
+  c.Value = shownText(std::move(text));
   c.Format = format;
 }
 

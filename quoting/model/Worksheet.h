@@ -75,7 +75,9 @@ class Worksheet {
   int rowCount() const { return static_cast<int>(rows_.size()); }
   int columnCount() const { return columns_; }
 
-  // Writing a cell replaces its value and format; rows and columns grow to hold it.
+  // Writing a cell replaces its value and format; rows and columns grow to hold it. A
+  // text is kept as it is shown (shownText: bytes that are not UTF-8 and characters an
+  // .xlsx cannot hold become U+FFFD), so the view and the export write the same text.
   void setText(int row, int column, std::string text, const CellFormat& format = {});
   void setNumber(int row, int column, double value, const CellFormat& format = {});
   // A cell with a format and no value (a fill, or the alignment of an empty cell).

@@ -3,6 +3,8 @@
 #include <xlsxwriter.h>
 
 #include <dlfcn.h>
+#include <clocale>
+#include <locale.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/Errors.h"
@@ -23,8 +26,14 @@ namespace {
 // The largest number of decimals a NumberStyle shows ("0.####").
 constexpr int kMaxDecimals = 4;
 
+// The most a cell of a spreadsheet holds: 32,767 characters as UTF-16 counts them.
+constexpr std::size_t kMaxCellText = 32767;
+
+// An lxw_error that closing the workbook gives in place of its own result (tests); 0: none.
+int injectedCloseError = 0;
+
 [[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
-  throw IoError("Could not write the file \"" + fileName + "\": " + reason);
+  throw IoError(writeFailureMessage(fileName, reason));
 }
 
 // libxlsxwriter is loaded when the first workbook is written, not linked: linked, it and
@@ -38,7 +47,8 @@ constexpr int kMaxDecimals = 4;
   F(lxw_strerror) F(worksheet_write_string) F(worksheet_write_number) F(worksheet_write_blank)             \
   F(worksheet_merge_range) F(worksheet_set_column) F(worksheet_set_column_opt) F(worksheet_freeze_panes)  \
   F(format_set_bold) F(format_set_italic) F(format_set_font_size) F(format_set_align) F(format_set_pattern) \
-  F(format_set_bg_color) F(format_set_text_wrap) F(format_set_num_format)
+  F(format_set_bg_color) F(format_set_text_wrap) F(format_set_num_format) F(lxw_rowcol_to_cell)              \
+  F(lxw_rowcol_to_range) F(lxw_col_to_name)
 #define ORV_DECLARE(function) decltype(&::function) function = nullptr;
 ORV_XLSXWRITER_FUNCTIONS(ORV_DECLARE)
 #undef ORV_DECLARE
@@ -71,6 +81,24 @@ using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
 bool isSystemFailure(lxw_error e) {
   return e == LXW_ERROR_CREATING_XLSX_FILE || e == LXW_ERROR_CREATING_TMPFILE || e == LXW_ERROR_READING_TMPFILE ||
          e == LXW_ERROR_ZIP_FILE_OPERATION || e == LXW_ERROR_ZIP_CLOSE;
+}
+
+// A text as long as a cell may hold: a longer one is cut, at a character, to end in "…"
+// (the sheet shows it whole). Lengths count as a spreadsheet counts them, in UTF-16
+// units: a character beyond U+FFFF is two. The text is UTF-8 (Worksheet::setText).
+const char* fitted(const std::string& text, std::string& cut) {
+  if (text.size() <= kMaxCellText) return text.c_str();  // never more units than bytes
+  std::size_t units = 0, keep = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if ((b & 0xC0) == 0x80) continue;  // a continuation byte
+    const std::size_t width = b >= 0xF0 ? 2 : 1;
+    if (keep == text.size() && units + width > kMaxCellText - 1) keep = i;  // room for the mark
+    units += width;
+  }
+  if (units <= kMaxCellText) return text.c_str();
+  cut.assign(text, 0, keep).append("\xE2\x80\xA6");
+  return cut.c_str();
 }
 
 // The decimals a shown number has: the digits after the separator.
@@ -130,8 +158,12 @@ class Writer {
 
     // Closing writes the file and frees the workbook, whatever its result.
     errno = 0;
-    const lxw_error closed = workbook_close(workbook_.release());
-    const int error = errno;
+    lxw_error closed = workbook_close(workbook_.release());
+    int error = errno;
+    if (injectedCloseError != 0) {
+      closed = static_cast<lxw_error>(injectedCloseError);
+      error = 0;
+    }
     if (isSystemFailure(closed) && error != 0)
       throw std::system_error(error, std::generic_category());
     check(closed);
@@ -140,6 +172,16 @@ class Writer {
  private:
   void check(lxw_error e) const {
     if (e != LXW_NO_ERROR) fail(fileName_, lxw_strerror(e));
+  }
+  // A failed write names what it was for: "cell A2: ...", "cells A2:E5: ...", "column D: ...".
+  void check(lxw_error e, const char* what, const char* name) const {
+    if (e != LXW_NO_ERROR) fail(fileName_, std::string(what) + " " + name + ": " + lxw_strerror(e));
+  }
+  void check(lxw_error e, lxw_row_t row, lxw_col_t col) const {
+    if (e == LXW_NO_ERROR) return;
+    char name[LXW_MAX_CELL_NAME_LENGTH];
+    lxw_rowcol_to_cell(name, row, col);
+    check(e, "cell", name);
   }
 
   // The format of a cell; null for the default format of a text. `decimals` -1 for
@@ -168,9 +210,13 @@ class Writer {
     for (const CellRange& m : sheet_.merges()) {
       const Cell* c = sheet_.cell(m.FirstRow, m.FirstColumn);
       // The range gets the top left cell's format; the cell's value follows with the rows.
-      check(worksheet_merge_range(ws_, static_cast<lxw_row_t>(m.FirstRow), static_cast<lxw_col_t>(m.FirstColumn),
-                                  static_cast<lxw_row_t>(m.LastRow), static_cast<lxw_col_t>(m.LastColumn), "",
-                                  formatOf(c ? c->Format : 0, NumberStyle::Amount, -1)));
+      const auto firstRow = static_cast<lxw_row_t>(m.FirstRow), lastRow = static_cast<lxw_row_t>(m.LastRow);
+      const auto firstCol = static_cast<lxw_col_t>(m.FirstColumn), lastCol = static_cast<lxw_col_t>(m.LastColumn);
+      char range[LXW_MAX_CELL_RANGE_LENGTH];
+      lxw_rowcol_to_range(range, firstRow, firstCol, lastRow, lastCol);
+      check(worksheet_merge_range(ws_, firstRow, firstCol, lastRow, lastCol, "",
+                                  formatOf(c ? c->Format : 0, NumberStyle::Amount, -1)),
+            "cells", range);
     }
   }
 
@@ -191,12 +237,14 @@ class Writer {
       if (mayBeMerged && coveredByMerge(r, static_cast<int>(c))) continue;
       const CellFormat& cf = sheet_.format(cell.Format);
       if (cell.isText()) {
-        check(worksheet_write_string(ws_, row, col, cell.text().c_str(), formatOf(cell.Format, cf.Number, -1)));
+        std::string cut;
+        check(worksheet_write_string(ws_, row, col, fitted(cell.text(), cut), formatOf(cell.Format, cf.Number, -1)),
+              row, col);
       } else if (cell.isNumber()) {
         writeNumber(row, col, cell.number(), cell.Format, cf.Number);
       } else if (cf.Background >= 0) {
         // An empty cell shows nothing but a fill.
-        check(worksheet_write_blank(ws_, row, col, formatOf(cell.Format, cf.Number, -1)));
+        check(worksheet_write_blank(ws_, row, col, formatOf(cell.Format, cf.Number, -1)), row, col);
       }
     }
   }
@@ -204,12 +252,12 @@ class Writer {
   void writeNumber(lxw_row_t row, lxw_col_t col, double value, FormatId id, NumberStyle style) {
     const std::string shown = Worksheet::numberText(value, style);
     if (!std::isfinite(value)) {
-      check(worksheet_write_string(ws_, row, col, shown.c_str(), formatOf(id, style, -1)));
+      check(worksheet_write_string(ws_, row, col, shown.c_str(), formatOf(id, style, -1)), row, col);
       return;
     }
     // A small negative number shown as 0 (and -0) would read "-0" in a spreadsheet.
     if (value <= 0 && shown.find_first_of("123456789") == std::string::npos) value = 0;
-    check(worksheet_write_number(ws_, row, col, value, formatOf(id, style, decimalsShown(shown))));
+    check(worksheet_write_number(ws_, row, col, value, formatOf(id, style, decimalsShown(shown))), row, col);
   }
 
   bool isInAMerge(int row) const {
@@ -224,10 +272,12 @@ class Writer {
     for (int c = 0; c < sheet_.columnCount(); ++c) {
       const double width = sheet_.columnWidth(c);
       const auto col = static_cast<lxw_col_t>(c);
+      char name[LXW_MAX_COL_NAME_LENGTH];
+      lxw_col_to_name(name, col, 0);
       if (width <= 0)
-        check(worksheet_set_column_opt(ws_, col, col, Worksheet::kDefaultWidth, nullptr, &hidden));
+        check(worksheet_set_column_opt(ws_, col, col, Worksheet::kDefaultWidth, nullptr, &hidden), "column", name);
       else if (width != Worksheet::kDefaultWidth)
-        check(worksheet_set_column(ws_, col, col, width, nullptr));
+        check(worksheet_set_column(ws_, col, col, width, nullptr), "column", name);
     }
   }
 
@@ -239,19 +289,43 @@ class Writer {
   std::vector<lxw_format*> formats_;  // by format id and decimals + 1
 };
 
+// libxlsxwriter writes numbers with printf, which follows the C library's numeric locale
+// (Qt sets it from the environment): this thread writes under the "C" locale meanwhile,
+// so that a number in the file has a point in every locale.
+class CNumbers {
+ public:
+  CNumbers() {
+    const locale_t global = duplocale(LC_GLOBAL_LOCALE);
+    c_ = global == locale_t(0) ? locale_t(0) : newlocale(LC_NUMERIC_MASK, "C", global);
+    if (c_ == locale_t(0)) {
+      const int error = errno;
+      if (global != locale_t(0)) freelocale(global);
+      throw std::system_error(error, std::generic_category());
+    }
+    previous_ = uselocale(c_);
+  }
+  ~CNumbers() {
+    uselocale(previous_);
+    freelocale(c_);
+  }
+  CNumbers(const CNumbers&) = delete;
+  CNumbers& operator=(const CNumbers&) = delete;
+
+ private:
+  locale_t c_ = locale_t(0);
+  locale_t previous_ = locale_t(0);
+};
+
 }  // namespace
 
+int setWorkbookCloseError(int lxwError) { return std::exchange(injectedCloseError, lxwError); }
+
 void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
-  try {
-    loadXlsxWriter(fileName);
-    FileReplacement file(fileName);
-    // A rename needs only the folder's permission: a file the user may not write stays.
-    if (::access(fileName.c_str(), W_OK) != 0 && errno != ENOENT) throw std::system_error(errno, std::generic_category());
+  loadXlsxWriter(fileName);
+  replaceFile(fileName, [&](const FileReplacement& file) {
+    const CNumbers numbers;
     Writer(sheet, file.path(), fileName).run();
-    file.commit();
-  } catch (const std::system_error& e) {
-    fail(fileName, writeFailureReason(e.code(), fileName));
-  }
+  });
 }
 
 }  // namespace orv

@@ -10,6 +10,7 @@
 
 #include "app/CostElementSetup.h"
 #include "core/Globals.h"
+#include "core/OrderedRows.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/WindowTest.h"
 #include "ui/GridHints.h"
@@ -188,6 +189,19 @@ class TestCostElementSetup : public WindowTest {
     QCOMPARE(gridColumn(w, 1), expected);
     QCOMPARE(dialogs().of("message").size(), size_t(failureShown ? 1 : 0));
     QCOMPARE(w.EditedID == -1, answer == mrYes);
+  }
+
+  // Another program moves the elements just as one is deleted: the element chosen goes,
+  // whatever its order has become.
+  void deleteMeetsAMoveOfAnotherProgram() {
+    seed({"e1", "e2", "e3"});
+    SecondProgram second([](Database& db) { OrderedRows(db, OrderedList::CostElements).swap(1, +1); });
+    TCostElements w;
+    setCurrent(w, int(gridColumn(w, 1).indexOf("e1")));
+    dialogs().answers = {mrYes};
+    w.btn_deleteClick();
+    QVERIFY(second.ran());
+    QCOMPARE(orderedNames(), (QStringList{"e2", "e3"}));
   }
 
   void failedOrderedWriteChangesNothing_data() {

@@ -16,6 +16,9 @@
 #include "app/ratetables.h"
 #include "app/variablelist.h"
 #include "quoting/Packages.h"
+#include "quoting/QuoteChart.h"
+#include "quoting/ScenarioChart.h"
+#include "quoting/ScenarioComparison.h"
 #include "quoting/VolumeFrame.h"
 #include "quoting/copyquote.h"
 #include "quoting/editquote.h"
@@ -64,6 +67,9 @@ const std::map<QString, Make>& windows() {
       {"TVolumeSetup", make<TVolumeSetup>()},
       {"TFrmVolume", make<TFrmVolume>()},
       {"TViewPnLForm", make<TViewPnLForm>()},
+      {"QuoteChart", make<QuoteChart>()},
+      {"ScenarioChart", make<ScenarioChart>()},
+      {"ScenarioComparison", make<ScenarioComparison>()},
   };
   return all;
 }
@@ -100,6 +106,9 @@ class TestHelpKeywords : public WindowTest {
     QTest::newRow("setup volumes") << "TVolumeSetup" << "html/VolumesAndPnLs.html";
     QTest::newRow("scenario frame") << "TFrmVolume" << "html/VolumesAndPnLs.html";
     QTest::newRow("scenario view") << "TViewPnLForm" << "html/VolumesAndPnLs.html";
+    QTest::newRow("quote chart") << "QuoteChart" << "html/QuoteChart.html";
+    QTest::newRow("scenario chart") << "ScenarioChart" << "html/ScenarioChart.html";
+    QTest::newRow("scenario comparison") << "ScenarioComparison" << "html/ScenarioComparison.html";
   }
   void everyWindowCarriesItsKeyword() {
     QFETCH(QString, window);

@@ -27,7 +27,10 @@
 #include "app/variablelist.h"
 #include "core/buildquote.h"
 #include "quoting/Packages.h"
+#include "quoting/QuoteChart.h"
 #include "quoting/QuotingOpeners.h"
+#include "quoting/ScenarioChart.h"
+#include "quoting/ScenarioComparison.h"
 #include "quoting/copyquote.h"
 #include "quoting/editquote.h"
 #include "quoting/makequote.h"
@@ -123,6 +126,26 @@ const std::map<QString, std::function<Shown(const World&)>>& windows() {
          view->Init(w.spring, "Spring");
          return Shown{std::move(view), {}};
        }},
+      {"Quote Chart",
+       [](const World&) {
+         auto chart = make<QuoteChart>();
+         QuoteChartData a{"A", "2024-03-01", "EUR", 20, {{{1, "Material", 0}, 5, 0.25, PriceInclusion::Included}}, {}};
+         QuoteChartData b{"B", "2024-04-01", "EUR", 10, {{{1, "Material", 0}, 5, 0.5, PriceInclusion::Included}}, {}};
+         chart->Init({a, b}, 0);
+         return Shown{std::move(chart), {}};
+       }},
+      {"Scenario Chart",
+       [](const World&) {
+         auto chart = make<ScenarioChart>();
+         chart->Init({"Scenario Spring", {"EUR"}, {{1, "Material", 0}}, {{"A", "EUR", {500}, 2000, 1500, 0.75, {}}}, {}});
+         return Shown{std::move(chart), {}};
+       }},
+      {"Scenario Comparison",
+       [](const World& w) {
+         auto chart = make<ScenarioComparison>();
+         chart->Init("Fleet", {{w.spring, "Spring"}});
+         return Shown{std::move(chart), {}};
+       }},
   };
   return all;
 }
@@ -181,7 +204,7 @@ void press(QWidget* window, const QString& script) {
                                                       : QApplication::focusWidget();
       QTest::keyClick(to, key, modifiers);
     }
-    QTest::qWait(1);  // queued handlers (a list's close-up) run as after a real key
+    test::processPostedEvents();  // queued handlers (a list's close-up) run as after a real key
   }
 }
 
@@ -261,7 +284,7 @@ class TestKeyboard : public WindowTest {
     QTest::newRow("quote: Ctrl+Tab leaves the grid with the entry")
         << "Edit Quote" << "t=7 Ctrl+Tab" << "focus=btn_Calculate;ring=btn_Calculate";
     QTest::newRow("quote: Space on Save & Close")
-        << "Edit Quote" << "t=7 Ctrl+Tab Tab Tab Tab Tab Tab Space"
+        << "Edit Quote" << "t=7 Ctrl+Tab Tab Tab Tab Tab Tab Tab Space"
         << "window=1;db=SELECT QuoteVariableValue FROM Quote WHERE QuoteVariableName='Weight' AND QuoteSetupID=1 => 7";
     QTest::newRow("quote: Ctrl+Shift+Tab to Cancel & Close")
         << "Edit Quote" << "Ctrl+Backtab Return" << "window=2";
@@ -318,21 +341,31 @@ class TestKeyboard : public WindowTest {
     QTest::newRow("End chooses the last model") << "Quote Model Setup" << "End"
                                                 << "text:ModelCombo=Frame Rev: 1;listOpen:ModelCombo=no";
     QTest::newRow("formula memo") << "Quote Calculation" << "t=B Tab t=M Tab Tab t=M Tab*3" << "ring=CalcString";
-    QTest::newRow("scenario arrow button") << "Setup Volumes" << "t=F Tab*8" << "ring=btn_AddAll";
-    QTest::newRow("scenario quote list") << "Setup Volumes" << "t=F Tab*13" << "ring=QuoteVolumes";
+    QTest::newRow("scenario arrow button") << "Setup Volumes" << "t=F Tab*9" << "ring=btn_AddAll";
+    QTest::newRow("scenario quote list") << "Setup Volumes" << "t=F Tab*14" << "ring=QuoteVolumes";
     // Whole tasks.
     QTest::newRow("a variable is inserted by Enter")
         << "Quote Calculation" << "t=B Tab t=M Tab Tab t=M Tab*13 Return" << "text:CalcString=[Hours][Weight]*2";
     QTest::newRow("a quote is added to a scenario")
-        << "Setup Volumes" << "t=F Tab*7 Space Tab Tab Space"
+        << "Setup Volumes" << "t=F Tab*8 Space Tab Tab Space"
         << "db=SELECT QS_Name FROM VolumeQuotes JOIN QuoteSetup ON QS_ID=VQ_QuoteSetupID "
            "ORDER BY VQ_QuoteOrder => A,B,C";
     QTest::newRow("a rate is changed") << "Rate Table Data" << "Tab Return Ctrl+A t=13 Tab Return"
                                        << "db=SELECT VariableTableVarValue FROM VariableTable ORDER BY VariableTableID DESC LIMIT 1 => 13";
+    // The chart windows: Tab reaches the buttons, Esc closes.
+    QTest::newRow("Quote Chart in reading order")
+        << "Quote Chart" << "" << "focus=cb_Quote;tabs=ChartScroll>btn_SavePicture>btn_Close>cb_Quote";
+    QTest::newRow("quote chart: Esc closes") << "Quote Chart" << "Tab Esc" << "window=0";
+    QTest::newRow("Scenario Chart in reading order")
+        << "Scenario Chart" << "" << "tabs=btn_SavePicture>btn_Close>ChartScroll";
+    QTest::newRow("scenario chart: Esc closes") << "Scenario Chart" << "Tab Tab Esc" << "window=0";
+    QTest::newRow("Scenario Comparison in reading order")
+        << "Scenario Comparison" << "" << "tabs=btn_SavePicture>btn_Close>ChartScroll";
+    QTest::newRow("scenario comparison: Esc closes") << "Scenario Comparison" << "Esc" << "window=0";
     // Tab in reading order.
     QTest::newRow("Setup Volumes in reading order")
         << "Setup Volumes" << "t=F"
-        << "tabs=btn_AddVolume>btn_DeleteVolume>btn_ViewVolumePnL>VolTabs>ed_VolumeName>ed_GenVolume>QuoteList>"
+        << "tabs=btn_AddVolume>btn_DeleteVolume>btn_ViewVolumePnL>btn_CompareScenarios>VolTabs>ed_VolumeName>ed_GenVolume>QuoteList>"
            "btn_AddAll>btn_Remove>btn_RemoveAll>btn_Down>btn_ToBottom>QuoteVolumes>btn_Close>PackageSel";
     QTest::newRow("Quote Calculation in reading order")
         << "Quote Calculation" << "t=B Tab t=M Tab Tab t=M"
@@ -340,6 +373,99 @@ class TestKeyboard : public WindowTest {
            "CheckButton>checkVars>VariList>RateList>SumList>ModelCheckButton>CalcCancel>Models>CBWorkCenter>"
            "SumCenter>DBCostElement";
   }
+  // A focused button that disables itself hands the focus to the list or grid it acts
+  // on, never on to the next button, which may remove or delete.
+  void aButtonThatDisablesItselfHandsOnTheFocus_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expect");
+    QTest::addColumn<int>("yes");  // questions answered Yes
+    const QString scenario = "db=SELECT QS_Name FROM VolumeQuotes JOIN QuoteSetup ON QS_ID=VQ_QuoteSetupID "
+                             "ORDER BY VQ_QuoteOrder => ";
+    // Spring holds A and B; C, D and Z are not in it.
+    QTest::newRow("scenario: add all") << "Setup Volumes" << "t=F Tab*9 Return"
+                                       << "focus=QuoteVolumes;ring=QuoteVolumes;" + scenario + "A,B,C,D,Z" << 0;
+    QTest::newRow("scenario: add one, more to add")
+        << "Setup Volumes" << "t=F Tab*8 Space Tab Tab Return" << "focus=QuoteList;" + scenario + "A,B,C" << 0;
+    QTest::newRow("scenario: add one, the last")
+        << "Setup Volumes" << "t=F Tab*8 Space Tab Tab Return Space Tab Tab Return Space Tab Tab Return"
+        << "focus=QuoteVolumes;" + scenario + "A,B,C,D,Z" << 0;
+    QTest::newRow("scenario: remove all") << "Setup Volumes" << "t=F Tab*11 Return"
+                                          << "focus=QuoteList;" + scenario << 1;
+    QTest::newRow("cost elements: down on the last row")
+        << "Cost Elements" << "Backtab Backtab Down Backtab Backtab Return"
+        << "focus=CostGrid;ring=CostGrid;row:CostGrid=2;"
+           "db=SELECT CostElementName FROM CostElement ORDER BY CostElementOrder => Material,Freight,Labour"
+        << 0;
+    QTest::newRow("variables: Save Edited") << "Variables" << "Backtab Backtab Down Return Backtab Backtab Return"
+                                            << "focus=VarsGrid;ring=VarsGrid" << 0;
+    // The model "Open" (in no quote) holds Paint and Glue in the center Welding.
+    QTest::newRow("model structure: down on the last position")
+        << "Quote Model Setup" << "t=O Tab Down Down Tab Tab Return"
+        << "focus=ModTree;db=SELECT CostElementName FROM ModelWC JOIN CostElement ON CostElementID=ModelWCCostElement "
+           "WHERE ModelWCModelID=(SELECT ModelID FROM QuoteModel WHERE ModelName='Open') "
+           "ORDER BY ModelWCOrder => Glue,Paint"
+        << 0;
+  }
+  void aButtonThatDisablesItselfHandsOnTheFocus() {
+    QFETCH(QString, window);
+    QFETCH(QString, keys);
+    QFETCH(QString, expect);
+    QFETCH(int, yes);
+    const World world = seed();
+    if (window == "Quote Model Setup") {
+      ModelBuilder b;
+      const auto open = b.model("Open");
+      const auto welding = b.center("Welding");
+      b.modelCenter(open, welding);
+      b.position(open, welding, b.costElement("Paint"), "1");
+      b.position(open, welding, b.costElement("Glue"), "2");
+    }
+    for (int i = 0; i < yes; ++i) dialogs().answers.push_back(mrYes);
+    Shown shown = windows().at(window)(world);
+    QWidget* w = shown.window();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    press(w, keys);
+    check(w, {}, expect);
+  }
+
+  // Ctrl+Tab leaves every list and grid; the scenario setup's package box opens its list
+  // on Down, and its empty page area takes no focus.
+  void listsGridsAndTheScenarioSetup_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("expect");
+    QTest::newRow("cost elements: Ctrl+Tab leaves the grid") << "Cost Elements" << "Backtab Backtab Ctrl+Tab"
+                                                           << "focus=btn_close";
+    QTest::newRow("variables: Ctrl+Tab leaves the grid") << "Variables" << "Backtab Backtab Ctrl+Tab"
+                                                       << "focus=btn_close";
+    QTest::newRow("packages: Ctrl+Shift+Tab leaves the grid") << "Packages" << "Backtab Backtab Ctrl+Backtab"
+                                                            << "focus=btn_delete";
+    QTest::newRow("model setup: Ctrl+Tab leaves the tree") << "Quote Model Setup" << "t=B Tab Ctrl+Tab"
+                                                         << "focus=Button1";
+    QTest::newRow("scenario setup: Down opens the package list")
+        << "Setup Volumes" << "Down" << "listOpen:PackageSel=yes;enabled:btn_AddVolume=no";
+    QTest::newRow("scenario setup: a package chosen in the list")
+        << "Setup Volumes" << "Down Down Down Return" << "text:PackageSel=Spare : parts;enabled:btn_AddVolume=yes";
+    QTest::newRow("scenario setup: no scenario, no focus on the empty page")
+        << "Setup Volumes" << "t=S" << "tabs=btn_AddVolume>btn_Close>PackageSel";
+  }
+  void listsGridsAndTheScenarioSetup() {
+    QFETCH(QString, window);
+    QFETCH(QString, keys);
+    QFETCH(QString, expect);
+    const World world = seed();
+    Shown shown = windows().at(window)(world);
+    QWidget* w = shown.window();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    press(w, keys);
+    check(w, {}, expect);
+  }
+
   void keys() {
     QFETCH(QString, window);
     QFETCH(QString, keys);
@@ -354,12 +480,8 @@ class TestKeyboard : public WindowTest {
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));
-    QTest::qWait(20);
+    test::processPostedEvents();
     press(w, keys);
-    if (qEnvironmentVariableIsSet("KDEBUG")) {
-      auto* v = qobject_cast<QAbstractItemView*>(QApplication::focusWidget());
-      if (v) qDebug() << "current" << v->currentIndex() << v->model()->rowCount() << v->model()->columnCount();
-    }
     check(w, opened, expect);
   }
 };

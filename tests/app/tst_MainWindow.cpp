@@ -1,6 +1,7 @@
 // The main window: its menu, the start-up database check and "Create Database", F1.
 
 #include <QtTest>
+#include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -118,7 +119,7 @@ class TestMainWindow : public QObject {
     QTRY_COMPARE(env.dialogs().of("question").size(), size_t(1));
     w.hide();
     w.show();
-    QTest::qWait(20);
+    test::processPostedEvents();
     QCOMPARE(env.dialogs().of("question").size(), size_t(1));
   }
 
@@ -368,6 +369,62 @@ class TestMainWindow : public QObject {
     w.findChild<QAction*>("M_EditQuote")->trigger();
     QCOMPARE(worksheets, worksheet.isEmpty() ? QList<qint64>() : QList<qint64>{ids[worksheet]});
     QCOMPARE(headers, headerEditor.isEmpty() ? QList<qint64>() : QList<qint64>{ids[headerEditor]});
+  }
+
+  // A letter without Alt opens a menu only while the menu bar is being worked with the
+  // keys (after Alt was pressed and let go): not once a window opened from the menu has
+  // closed, nor after the menus were left with Esc.
+  void lettersOpenMenusOnlyAfterAlt_data() {
+    QTest::addColumn<QString>("keys");  // "Alt" alone is pressed and let go; "Alt+x" a chord
+    QTest::addColumn<QString>("menu");  // the menu open afterwards; empty for none
+    QTest::addColumn<int>("opened");    // how often "Cost Elements" was opened
+    QTest::newRow("a fresh start") << "s" << "" << 0;
+    QTest::newRow("after a window from the menu closed") << "Alt+B Down Return s" << "" << 1;
+    QTest::newRow("after the menus were left with Esc") << "Alt+B Esc Esc s" << "" << 0;
+    QTest::newRow("a chord opens its menu") << "Alt+B Down Return Alt+S" << "&Settings" << 1;
+    QTest::newRow("Alt, then a letter, opens its menu") << "Alt+B Down Return Alt s" << "&Settings" << 1;
+  }
+  void lettersOpenMenusOnlyAfterAlt() {
+    QFETCH(QString, keys);
+    QFETCH(QString, menu);
+    QFETCH(int, opened);
+    test::WindowEnvironment env;
+    storeDatabase(env.database());
+    int costElements = 0;
+    windowOpeners().costElements = [&](QWidget* owner) {
+      ++costElements;
+      QDialog window(owner);  // opened and closed, as a user does
+      QTimer::singleShot(0, &window, &QDialog::reject);
+      window.exec();
+      return int(mrCancel);
+    };
+    TWMain w;
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // The keys go where a keyboard sends them: to an open menu, else to the focus.
+    auto target = [&]() -> QWidget* {
+      if (QWidget* popup = QApplication::activePopupWidget()) return popup;
+      return QApplication::focusWidget() ? QApplication::focusWidget() : &w;
+    };
+    for (const QString& key : keys.split(' ')) {
+      if (key == "Alt") {
+        QTest::keyPress(target(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(target(), Qt::Key_Alt);
+      } else if (key.startsWith("Alt+")) {
+        QTest::keyClick(target(), key.back().toLower().toLatin1(), Qt::AltModifier);
+      } else if (key.size() == 1) {
+        QTest::keyClick(target(), key[0].toLatin1());
+      } else {
+        QTest::keyClick(target(), key == "Down" ? Qt::Key_Down : key == "Esc" ? Qt::Key_Escape : Qt::Key_Return);
+      }
+      QCoreApplication::processEvents();
+    }
+    auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    const QString shown = open ? open->title() : QString();
+    while (QApplication::activePopupWidget()) QApplication::activePopupWidget()->close();
+    QCOMPARE(shown, menu);
+    QCOMPARE(costElements, opened);
   }
 
   void f1OpensMainPageOnce() {

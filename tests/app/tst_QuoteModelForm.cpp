@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <optional>
 
 #include "app/QuoteModelForm.h"
 #include "core/Globals.h"
@@ -191,6 +192,40 @@ class TestQuoteModelForm : public WindowTest {
     QCOMPARE(tableRows().last(), QString("A|6|EUR|"));
   }
 
+  // Another program adds the same name meanwhile (while the version question is open, or
+  // right before a new name's add writes): the row takes the next free version, and no
+  // version is stored twice.
+  void versionTakenMeanwhile_data() {
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("the version asked about")
+        << QStringList{"Bracket|1|EUR|"} << QStringList{"Bracket|1|EUR|", "Bracket|2|GBP|other", "Bracket|3|CHF|d"};
+    QTest::newRow("a new name's first version")
+        << QStringList{} << QStringList{"Bracket|1|GBP|other", "Bracket|2|CHF|d"};
+  }
+  void versionTakenMeanwhile() {
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, expected);
+    seed(existing);
+    const auto otherAdds = [](Database& db) {
+      db.exec("INSERT INTO QuoteModel (ModelName, ModelDescription, ModelVersion, ModelCurrency) SELECT 'Bracket', "
+              "'other', ifnull(max(ModelVersion), 0) + 1, 'GBP' FROM QuoteModel WHERE ModelName='Bracket'");
+    };
+    dialogs().onShow = [&](const DialogCall&) {
+      Database db = GlobalSettings.openDatabase();
+      otherAdds(db);
+    };
+    std::optional<SecondProgram> second;
+    if (existing.isEmpty()) second.emplace(otherAdds);
+    TModelForm w;
+    edit(w, "ed_name")->setText("Bracket");
+    edit(w, "ed_description")->setText("d");
+    chooseCurrency(w, "CHF");
+    dialogs().answers = {mrYes};
+    w.btn_addClick();
+    QCOMPARE(tableRows(), expected);
+  }
+
   void overwrite_data() {
     QTest::addColumn<QString>("loaded");  // currency of the loaded row
     QTest::addColumn<QString>("code");    // chosen before saving; empty: none chosen
@@ -284,6 +319,22 @@ class TestQuoteModelForm : public WindowTest {
     QCOMPARE(edit(w, "ed_name")->text(), ran ? QString() : QString("typed"));
     QCOMPARE(currency(w)->currentText(), QString("NOK"));  // the currency keeps its text
     QCOMPARE(gridColumn(w, 1).size(), remaining.size());
+  }
+
+  // Another program makes a quote of the model just as it is deleted: the model stays,
+  // refused as in use.
+  void deleteMeetsAQuoteMadeMeanwhile() {
+    const auto ids = seed({"A|1|EUR|"});
+    SecondProgram second([&](Database& db) {
+      db.exec("INSERT INTO QuoteSetup (QS_Name, QS_Model) VALUES ('Q', :Model)", {{":Model", ids[0]}});
+    });
+    TModelForm w;
+    selectRows(w, {id(ids[0])});
+    dialogs().answers = {mrYes};
+    w.btn_deleteClick();
+    QVERIFY(second.ran());
+    QCOMPARE(tableRows(), QStringList{"A|1|EUR|"});
+    QCOMPARE(dialogs().of("message").size(), size_t(1));
   }
 
   void memoFollowsTheCurrentRow() {

@@ -320,6 +320,11 @@ class TestFormulaWindow : public test::WindowTest {
     // Typed with the other mark ("1.5" in a comma locale): the number, not ten times it.
     test::bothLocales("the other mark types the separator", QString("1,5"), QString("1.5"), QString("1.5"));
     test::bothLocales("empty: nothing", QString(""), QString(""), QString(""));
+    // A comma is no part of a formula's number before a digit: a leading one gets its 0.
+    QTest::addRow("a leading separator, point") << '.' << ".5" << ".5" << ".5";
+    QTest::addRow("a leading separator, comma") << ',' << ".5" << ".5" << "0.5";
+    QTest::addRow("a separator after the minus, point") << '.' << "-.25" << "-.25" << "neg(.25)";
+    QTest::addRow("a separator after the minus, comma") << ',' << "-.25" << "-.25" << "neg(0.25)";
   }
   void constants() {
     QFETCH(char, separator);

@@ -223,7 +223,8 @@ class TestRateTables : public QObject {
     QTest::newRow("leading minus") << '.' << QStringList{"t:-5"} << "-5" << true;
     QTest::newRow("second minus dropped") << '.' << QStringList{"t:--5"} << "-5" << true;
     QTest::newRow("minus typed at the start later") << '.' << QStringList{"t:5", "home", "t:-"} << "-5" << true;
-    QTest::newRow("minus over a selection dropped") << '.' << QStringList{"t:5", "all", "t:-"} << "5" << true;
+    QTest::newRow("minus over a selection replaces it") << '.' << QStringList{"t:5", "all", "t:-"} << "-" << false;
+    QTest::newRow("a separator after the minus") << ',' << QStringList{"t:-,"} << "-," << false;
     QTest::newRow("second separator dropped") << '.' << QStringList{"t:1.2.3"} << "1.23" << true;
     QTest::newRow("lone minus") << '.' << QStringList{"t:-"} << "-" << false;
     QTest::newRow("lone separator") << '.' << QStringList{"t:."} << "." << false;

@@ -126,6 +126,20 @@ class TestCalcVariables : public QObject {
     QCOMPARE(w.count("SELECT count(*) FROM CalcVariable"), 6);
   }
 
+  // Another program named b3's result after this window read it unnamed: that name is
+  // changed, and the result keeps one link.
+  void namingAResultThatAnotherProgramNamed() {
+    World w;
+    {
+      Database other(w.tmp.database());
+      QCOMPARE(saveCalcVariable(other, w.model, w.B, w.b3, -1, "B3 first", ""), CalcSaveResult::Saved);
+    }
+    QCOMPARE(saveCalcVariable(w.b.db(), w.model, w.B, w.b3, -1, "B3 sum", "mine"), CalcSaveResult::Saved);
+    QCOMPARE(w.count("SELECT count(*) FROM CalcVariable WHERE CalcVarCE=" + std::to_string(w.b3)), 1);
+    QCOMPARE(loadCalcVariable(w.b.db(), w.model, w.B, w.b3)->Name, std::string("B3 sum"));
+    QCOMPARE(w.count("SELECT count(*) FROM Variables WHERE VariableName LIKE 'B3 %'"), 1);
+  }
+
   void removingASharedNameKeepsTheOtherLink() {
     World w;
     Database& db = w.b.db();

@@ -8,6 +8,7 @@
 
 #include "core/Database.h"
 #include "core/Errors.h"
+#include "core/NumberText.h"
 #include "core/Schema.h"
 #include "tests/fixtures/TestEnvironment.h"
 
@@ -104,6 +105,50 @@ class TestDatabase : public QObject {
     QCOMPARE(qint64(row.at(0).toInt()), integer);
     QCOMPARE(row.at(0).toDouble(), real);
     QCOMPARE(QString::fromStdString(row.at(0).toText()), text);
+  }
+
+  // A stored value as a number (a quantity, a rate): a text only when the whole of it is
+  // a number as SQLite writes one, whatever the user's decimal separator; a blob never.
+  void storedNumbers_data() {
+    QTest::addColumn<QString>("stored");  // an SQL literal, read without a column's affinity
+    QTest::addColumn<QVariant>("number");  // invalid: none
+    const QVariant none;
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("integer") << "42" << QVariant(42.0);
+    QTest::newRow("real") << "-2.5" << QVariant(-2.5);
+    QTest::newRow("real beyond the range stays infinite") << "1e999" << QVariant(inf);
+    QTest::newRow("NULL") << "NULL" << none;
+    QTest::newRow("text") << "'12.5'" << QVariant(12.5);
+    QTest::newRow("text in blanks") << "' \t12.5\n '" << QVariant(12.5);
+    QTest::newRow("text with sign and exponent") << "'+1.5E3'" << QVariant(1500.0);
+    QTest::newRow("text without leading digit") << "'-.25'" << QVariant(-0.25);
+    QTest::newRow("text with a comma") << "'12,5'" << none;
+    QTest::newRow("text with a group mark") << "'1,250.5'" << none;
+    QTest::newRow("text after the number") << "'12.5abc'" << none;
+    QTest::newRow("letters") << "'abc'" << none;
+    QTest::newRow("empty text") << "''" << none;
+    QTest::newRow("blanks") << "'  '" << none;
+    QTest::newRow("hex text") << "'0x10'" << none;
+    QTest::newRow("exponent without digits") << "'1e'" << none;
+    QTest::newRow("text of an infinity") << "'Inf'" << none;
+    QTest::newRow("text of no number") << "'nan'" << none;
+    QTest::newRow("text beyond the range") << "'1e999'" << none;
+    QTest::newRow("blob of digits") << "x'31322e35'" << none;
+  }
+  void storedNumbers() {
+    QFETCH(QString, stored);
+    QFETCH(QVariant, number);
+    test::TestEnvironment env;
+    Database db(env.database());
+    const auto variant = [](std::optional<double> n) { return n ? QVariant(*n) : QVariant(); };
+    const std::string sql = "SELECT " + stored.toStdString() + " AS v";
+    for (const char separator : {'.', ','}) {
+      setDecimalSeparator(separator);
+      QCOMPARE(variant(db.queryOne(sql)->number("v")), number);
+      QVariant stepped;
+      db.forEachRow(sql, {}, [&](const RowView& r) { stepped = variant(r.number(0)); });
+      QCOMPARE(stepped, number);
+    }
   }
 
   // The rows come in order; a failure names the file; a caller that throws leaves no

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/DebugTrace.h"
+#include "core/FormulaDecoder.h"
 #include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
@@ -92,6 +93,46 @@ class TestDebugTrace : public QObject {
     QVERIFY(::fcntl(STDOUT_FILENO, F_GETPIPE_SZ) >= 1024 * 1024);
   }
 
+  // A name from the file goes into the trace as visible text: the formula's three lines
+  // stay three lines, and not one control byte reaches the output.
+  void fileTextsCannotDriveTheTerminal_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("terminal reset") << QByteArray("\x1b" "c") << QByteArray("\\x1bc");
+    QTest::newRow("bell and backspaces") << QByteArray("ab\a\b\bcd") << QByteArray("ab\\x07\\x08\\x08cd");
+    QTest::newRow("line breaks") << QByteArray("a\r\nb\nc") << QByteArray("a\\r\\nb\\nc");
+    QTest::newRow("device control string")
+        << QByteArray("\x1bP1;2|x\x1b\\") << QByteArray("\\x1bP1;2|x\\x1b\\");
+    QTest::newRow("NUL, DEL and the last C0") << QByteArray("a\0b\x7f\x1f", 5) << QByteArray("a\\x00b\\x7f\\x1f");
+    QTest::newRow("C1 controls") << QByteArray("\xc2\x9b" "2J\xc2\x85\xc2\x80")
+                                 << QByteArray("\\u009b2J\\u0085\\u0080");
+    QTest::newRow("far into a long name") << QByteArray("Weight of the whole welded assembly\x1b[2J\x7f")
+                                          << QByteArray("Weight of the whole welded assembly\\x1b[2J\\x7f");
+    // Each byte outside valid UTF-8 is one U+FFFD, as the screen shows the name.
+    QTest::newRow("invalid UTF-8") << QByteArray("A\xc3\x28\xff\xfe" "B")
+                                   << QByteArray("A\xef\xbf\xbd(\xef\xbf\xbd\xef\xbf\xbd" "B");
+    QTest::newRow("cut short, overlong, surrogate")
+        << QByteArray("\xe2\x82.\xc0\x80.\xed\xa0\x80")
+        << QByteArray("\xef\xbf\xbd\xef\xbf\xbd.\xef\xbf\xbd\xef\xbf\xbd.\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd");
+    QTest::newRow("tab and characters beyond ASCII as they are")
+        << QByteArray("Gr\xc3\xb6\xc3\x9f" "e\t\xc2\xa0\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbf")
+        << QByteArray("Gr\xc3\xb6\xc3\x9f" "e\t\xc2\xa0\xe2\x82\xac\xf0\x9f\x98\x80\xef\xbf\xbf");
+  }
+  void fileTextsCannotDriveTheTerminal() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+    test::TestEnvironment env(false);
+    test::CapturedOutput out;
+    QVERIFY(TFormulaDecode("[" + name.toStdString() + "]*2").CheckFormula());
+    const QByteArray text = QByteArray::fromStdString(out.text());
+    QCOMPARE(text,
+             "******** NEW CALC *******\nOriginal formula: [" + shown + "]*2\nRPN formula: [" + shown + "] 2 *\n");
+    QVERIFY(std::none_of(text.begin(), text.end(), [](char c) {
+      const auto b = static_cast<unsigned char>(c);
+      return (b < 0x20 && b != '\t' && b != '\n') || b == 0x7f;
+    }));
+  }
+
   // A terminal shows each line as it is traced.
   void terminalGetsEveryLineAtOnce() {
     test::TestEnvironment env(false);
@@ -104,13 +145,21 @@ class TestDebugTrace : public QObject {
     ::dup2(terminal, STDOUT_FILENO);
     setTraceSink({});  // looks again: a terminal now
     DebugTrace("Original formula: 2*3");
-    char text[64];
-    pollfd ready{master, POLLIN, 0};
-    const ssize_t n = ::poll(&ready, 1, 2000) == 1 ? ::read(master, text, sizeof text) : 0;
+    // The terminal may hand the line on in pieces: read until its end has come.
+    QByteArray got;
+    const QDeadlineTimer patience(test::kOutputPatience);
+    while (!got.endsWith("\r\n")) {
+      pollfd ready{master, POLLIN, 0};
+      if (::poll(&ready, 1, int(patience.remainingTime())) != 1) break;
+      char text[64];
+      const ssize_t n = ::read(master, text, sizeof text);
+      if (n <= 0) break;
+      got.append(text, int(n));
+    }
     ::dup2(saved, STDOUT_FILENO);
     setTraceSink({});
     for (int fd : {saved, terminal, master}) ::close(fd);
-    QCOMPARE(QByteArray(text, int(std::max<ssize_t>(n, 0))), QByteArray("Original formula: 2*3\r\n"));
+    QCOMPARE(got, QByteArray("Original formula: 2*3\r\n"));
   }
 
   // What is still collected when the program ends goes out at its exit.

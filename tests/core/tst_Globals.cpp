@@ -1,6 +1,8 @@
 // The settings object: configuration folder, settings file and the three lookups.
 
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -171,13 +173,15 @@ class TestGlobals : public QObject {
     if (kind == "read error") std::filesystem::create_symlink("/proc/self/mem", ini);
     if (kind == "link loop") std::filesystem::create_symlink("Orvalstrand.ini", ini);
     if (kind == "mode 000") {
-      if (::geteuid() == 0) QSKIP("root reads a file of mode 000");
       writeFile(ini, "[Locations]\nDataBaseDir=/kept.db\n\n[Window]\nLeft=10\n");
       std::filesystem::permissions(ini, std::filesystem::perms::none);
     }
     const std::string before = describe(ini);
     const std::string message = "Could not read the settings file \"" + ini + "\"";
 
+    // Root reads a file of mode 000: the row runs as nobody.
+    std::optional<test::Unprivileged> unprivileged;
+    if (kind == "mode 000") unprivileged.emplace(env.path(""));
     GlobalSettings.DataBaseDir = "/current.db";
     try {
       GlobalSettings.ReadIni();
@@ -192,32 +196,38 @@ class TestGlobals : public QObject {
     } catch (const IoError& e) {
       QCOMPARE(std::string(e.what()), message);
     }
+    unprivileged.reset();
     QCOMPARE(describe(ini), before);
     QVERIFY(!hasTemporaryFile(env.configDir()));
   }
 
-  // A settings file that cannot be written says why, in the system's words, on the line
-  // after the file's name; the file stays as it was and nothing is left beside it.
+  // A settings file that cannot be written says why, in the system's words (in the
+  // language of the user's locale), on the line after the file's name; the file stays as it
+  // was and nothing is left beside it.
   void writeFailureGivesTheReason_data() {
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("write cut short") << "cut short" << "File too large";
-    QTest::newRow("folder without write permission") << "locked folder" << "Permission denied";
+    QTest::addColumn<int>("error");  // the system's reason is its text for this errno
+    QTest::newRow("write cut short") << "cut short" << EFBIG;
+    QTest::newRow("folder without write permission") << "locked folder" << EACCES;
   }
   void writeFailureGivesTheReason() {
     QFETCH(QString, kind);
-    QFETCH(QString, reason);
-    if (kind == "locked folder" && ::geteuid() == 0) QSKIP("root writes anywhere");
+    QFETCH(int, error);
     test::TestEnvironment env(false);
     const std::string ini = GlobalSettings.iniPath();
     writeFile(ini, "[Other]\nx=1\n");
     const std::string before = describe(ini);
     namespace fs = std::filesystem;
-    if (kind == "locked folder") fs::permissions(env.configDir(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (kind == "locked folder")
+      fs::permissions(env.configDir(), fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     std::string message;
     try {
       std::optional<test::FileSizeLimit> limit;
       if (kind == "cut short") limit.emplace(16);
+      // Root writes whatever the permissions say: the row runs as nobody.
+      std::optional<test::Unprivileged> unprivileged;
+      if (kind == "locked folder") unprivileged.emplace(env.path(""));
       GlobalSettings.DataBaseDir = "/a/path/longer/than/the/limit.db";
       GlobalSettings.WriteIni();
     } catch (const IoError& e) {
@@ -225,7 +235,8 @@ class TestGlobals : public QObject {
     }
     fs::permissions(env.configDir(), fs::perms::owner_all);
     QCOMPARE(QString::fromStdString(message),
-             QString::fromStdString("Could not write the settings file \"" + ini + "\"\n") + reason);
+             QString::fromStdString("Could not write the settings file \"" + ini + "\"\n") +
+                 QString::fromLocal8Bit(std::strerror(error)));
     QCOMPARE(describe(ini), before);
     QVERIFY(!hasTemporaryFile(env.configDir()));
   }

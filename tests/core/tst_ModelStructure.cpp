@@ -145,6 +145,17 @@ class TestModelStructure : public QObject {
     QCOMPARE(row->integer("ModelWCCostElement"), f.id["w"]);
   }
 
+  // Another program adds the same cost element to the center as this one inserts it: the
+  // center holds it once, and this insert is refused.
+  void insertMeetsTheSameInsertOfAnotherProgram() {
+    Fixture f;
+    test::SecondProgram second(
+        [&](Database& db) { ModelStructure(db, f.model).insertPosition(f.id["B"], 1, f.id["w"]); });
+    QCOMPARE(f.perform("element", "B/z", "w"), QString("exists"));
+    QVERIFY(second.ran());
+    QCOMPARE(f.structure(f.model), QString("A(x,y,u) B(z,w) C()"));
+  }
+
   void failedWriteLeavesNothingBehind_data() {
     QTest::addColumn<QString>("trigger");
     QTest::addColumn<QString>("item");

@@ -2,6 +2,7 @@
 // touches no other scope, and writes nothing when it is refused.
 
 #include <QtTest>
+#include <chrono>
 
 #include "core/Errors.h"
 #include "core/OrderedRows.h"
@@ -126,6 +127,21 @@ class TestOrderedRows : public QObject {
     QCOMPARE(s.orders(), (QStringList{"101:0", "102:1", "100:2"}));
     QVERIFY(!s.rows().renumber());
     QCOMPARE(s.orders(2), kOther);
+  }
+
+  // Showing a list never waits for another program: a list in order is only read, even
+  // while another connection holds the write lock; one with a gap needs the lock.
+  void renumberLocksOnlyToWrite() {
+    Scenario s(3);
+    s.add(3, 300, 4);
+    connectionSettings.busyTimeout = std::chrono::milliseconds(100);
+    Database db(s.env.database());
+    Database other(s.env.database());
+    other.exec("BEGIN IMMEDIATE");
+    QVERIFY(!OrderedRows(db, OrderedList::ScenarioQuotes, {{":Volume", 1}}).renumber());
+    QVERIFY_THROWS_EXCEPTION(DbBusy, OrderedRows(db, OrderedList::ScenarioQuotes, {{":Volume", 3}}).renumber());
+    other.exec("ROLLBACK");
+    QCOMPARE(s.orders(3), QStringList{"300:4"});
   }
 
   void failedMoveChangesNothing() {

@@ -65,6 +65,40 @@ class TestRateTable : public QObject {
     QCOMPARE(periodsOf(b.db(), v), expected);
   }
 
+  // Another program saved a value for the variable after the window read its rate on
+  // 2024-03-01: the value is set in the period that holds now, and no periods overlap.
+  void setRateFromAfterAnotherProgram_data() {
+    QTest::addColumn<QStringList>("seed");  // "from|to|value"
+    QTest::addColumn<QString>("otherDate");  // the other program saves 11 from here
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("split since the read")
+        << QStringList{"2024-01-01||10"} << "2024-02-01"
+        << QStringList{"2024-01-01|2024-02-01|10", "2024-02-01|2024-03-01|11", "2024-03-01||12"};
+    QTest::newRow("first period made since the read")
+        << QStringList{} << "2024-01-01" << QStringList{"2024-01-01|2024-03-01|11", "2024-03-01||12"};
+    QTest::newRow("the same date saved since the read")
+        << QStringList{"2024-01-01||10"} << "2024-03-01" << QStringList{"2024-01-01|2024-03-01|10", "2024-03-01||12"};
+  }
+  void setRateFromAfterAnotherProgram() {
+    QFETCH(QStringList, seed);
+    QFETCH(QString, otherDate);
+    QFETCH(QStringList, expected);
+    test::TestEnvironment env;
+    test::ModelBuilder b;
+    const std::int64_t v = b.rateVariable("Labour");
+    for (const QString& p : seed) {
+      const QStringList f = p.split('|');
+      b.ratePeriod(v, f[0].toStdString(), f[1].toStdString(), f[2].toDouble());
+    }
+    const auto rates = ratesValidOn(b.db(), "2024-03-01");
+    {
+      Database other(env.database());
+      orv::setRateFrom(other, ratesValidOn(other, otherDate.toStdString())[0], otherDate.toStdString(), 11);
+    }
+    orv::setRateFrom(b.db(), rates[0], "2024-03-01", 12);
+    QCOMPARE(periodsOf(b.db(), v), expected);
+  }
+
   void ratesValidOnListsRateVariablesOnly() {
     test::TestEnvironment env;
     test::ModelBuilder b;

@@ -1,6 +1,8 @@
 // The database file's fourteen tables, their seed rows and the indexes the reads use.
 
+#include <QElapsedTimer>
 #include <QtTest>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -228,6 +230,25 @@ class TestSchema : public QObject {
     QStringList names;
     for (const std::string& n : indexNames(file)) names << QString::fromStdString(n);
     QCOMPARE(names, indexes);
+  }
+
+  // Another program holds the write lock: the check waits for it once, not once per
+  // index, and writes nothing; once the lock is gone the next check adds all seven.
+  void lockedFileIsWaitedForOnce() {
+    test::TestEnvironment env;
+    dropIndexes(env.database());
+    connectionSettings.busyTimeout = std::chrono::milliseconds(500);
+    {
+      Database other(env.database());
+      other.exec("BEGIN IMMEDIATE");  // released as the connection closes
+      QElapsedTimer clock;
+      clock.start();
+      QVERIFY(!addMissingIndexes(env.database()));
+      QVERIFY2(clock.elapsed() < 3 * 500, QByteArray::number(clock.elapsed()));
+    }
+    QCOMPARE(indexNames(env.database()), std::vector<std::string>());
+    QVERIFY(addMissingIndexes(env.database()));
+    QCOMPARE(indexNames(env.database()), kIndexNames);
   }
 
   void tableNameTestIgnoresCase() {

@@ -3,12 +3,15 @@
 
 #include <QtTest>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <functional>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/DebugTrace.h"
@@ -183,6 +186,11 @@ class TestBuildQuote : public QObject {
   void inputLineTakesTheWholeVariableType();
   void isLineExists_data();
   void isLineExists();
+
+  void overlappingPreparations_data();
+  void overlappingPreparations();
+  void preparationMeetsAProgramHoldingTheLock_data();
+  void preparationMeetsAProgramHoldingTheLock();
 };
 
 // ---- Model check
@@ -513,6 +521,17 @@ void TestBuildQuote::generation_data() {
                      "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
                      "cleared 4 Assembly Total", "cleared 5 Price"}
       << 0;
+  // Nothing but the types: a manual entry becomes a rate and a rate a manual entry.
+  QTest::newRow("only the type changed")
+      << twoCenterModel() << kTwoCenterLines << ModelChange([](World& w, auto, auto&) {
+           w.b.db().exec("UPDATE Variables SET VariableType=0 WHERE VariableName='Weight'");
+           w.b.db().exec("UPDATE Variables SET VariableType=1 WHERE VariableName='Steel price'");
+         })
+      << true
+      << QStringList{"kept 0 Weight", "kept 1 Steel price", "kept 3 Material sum", "kept 1 Hours", "kept 0 Rate",
+                     "kept 3 Labour", "cleared 4 Machining total", "kept 0 Overhead rate", "kept 3 Overhead",
+                     "cleared 4 Assembly Total", "cleared 5 Price"}
+      << 0;
   QTest::newRow("position moved to another center")
       << twoCenterModel() << kTwoCenterLines << ModelChange([](World& w, auto, auto& p) {
            w.b.db().exec("UPDATE ModelWC SET ModelWCWCID=:WC, ModelWCOrder=2 WHERE ModelWCID=:ID",
@@ -825,6 +844,107 @@ void TestBuildQuote::isLineExists() {
   QCOMPARE(c.PendingLineIDs.size(), found ? size - 1 : size);
   QCOMPARE(c.isLineExists(w.b.db(), q, sum.wc, sum.ce, sum.var), std::int64_t(-1));  // taken, or never free
   QCOMPARE(c.isLineExists(w.b.db(), q + 1, sum.wc, sum.ce, sum.var), std::int64_t(-1));  // another quote
+}
+
+// ---- Two programs on one file
+
+namespace {
+
+// The two-center model's quote, made before the model gained a position in «Assembly»:
+// its preparation adds an input and a result line. Returns the model; `quote` is set.
+std::int64_t quoteBeforeANewPosition(World& w, std::int64_t& quote) {
+  const std::int64_t m = w.build(twoCenterModel());
+  quote = w.b.quote(m);
+  if (!generate(quote, m)) throw std::runtime_error("no lines generated");
+  w.b.position(m, w.center("Assembly"), w.ce("Freight"), "[Weight]*2");
+  return m;
+}
+
+const QStringList kLinesWithFreight{
+    "1 Weight @Material",  "0 Steel price @Material", "3 Material sum @Material", "1 Hours @Labour",
+    "0 Rate @Labour",      "3 Labour @Labour",        "4 Machining total @-",     "0 Overhead rate @Overhead",
+    "3 Overhead @Overhead", "1 Weight @Freight",      "3 Freight @Freight",       "4 Assembly Total @-",
+    "5 Price @-"};
+
+bool prepare(Database& db, std::int64_t quote, std::int64_t model, bool packagePreparation = true) {
+  TQuoteCreator c;
+  c.Init(model);
+  return packagePreparation ? c.prepareQuote(db, quote) : c.SaveQuoteVariables(db, quote, model);
+}
+
+}  // namespace
+
+// A second program brings the same quote in line with its model while this one is at it
+// (the package opened in both, say), its write falling between this one's start and its
+// first write: every line stays once.
+void TestBuildQuote::overlappingPreparations_data() {
+  QTest::addColumn<bool>("packagePreparation");  // else the lines of a saved quote header
+  QTest::newRow("package preparation") << true;
+  QTest::newRow("quote header saved") << false;
+}
+
+void TestBuildQuote::overlappingPreparations() {
+  QFETCH(bool, packagePreparation);
+  World w;
+  std::int64_t q = 0;
+  const std::int64_t m = quoteBeforeANewPosition(w, q);
+  test::SecondProgram second([&](Database& db) { prepare(db, q, m, packagePreparation); });
+  Database db(w.tmp.database());
+  QVERIFY(prepare(db, q, m, packagePreparation));
+  QVERIFY(second.ran());
+  QCOMPARE(brief(w, q), kLinesWithFreight);
+}
+
+// A second program holds the write lock while it prepares the same quote: the preparation
+// waits for it and then finds its lines; or, held past the busy timeout, it is refused with
+// the busy message and has written nothing.
+void TestBuildQuote::preparationMeetsAProgramHoldingTheLock_data() {
+  QTest::addColumn<int>("busyTimeoutMs");
+  QTest::addColumn<int>("holdMs");  // after its write, before its commit
+  QTest::addColumn<bool>("refused");
+  QTest::newRow("released within the wait") << 5000 << 200 << false;
+  QTest::newRow("held past the wait") << 100 << 2000 << true;
+}
+
+void TestBuildQuote::preparationMeetsAProgramHoldingTheLock() {
+  QFETCH(int, busyTimeoutMs);
+  QFETCH(int, holdMs);
+  QFETCH(bool, refused);
+  World w;
+  std::int64_t q = 0;
+  const std::int64_t m = quoteBeforeANewPosition(w, q);
+  connectionSettings.busyTimeout = std::chrono::milliseconds(busyTimeoutMs);
+  std::promise<void> holding;
+  std::string otherFailed;
+  std::jthread other([&, path = w.tmp.database()] {
+    bool held = false;
+    try {
+      Database db(path);
+      Transaction t(db);
+      prepare(db, q, m);
+      holding.set_value();
+      held = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+      t.commit();
+    } catch (const std::exception& e) {
+      otherFailed = e.what();
+      if (!held) holding.set_value();
+    }
+  });
+  holding.get_future().wait();
+  std::string message;
+  bool prepared = false;
+  try {
+    Database db(w.tmp.database());
+    prepared = prepare(db, q, m);
+  } catch (const DbBusy& e) {
+    message = e.what();
+  }
+  other.join();
+  QCOMPARE(otherFailed, std::string());
+  QCOMPARE(prepared, !refused);
+  QCOMPARE(message.find("database is locked") != std::string::npos, refused);
+  QCOMPARE(brief(w, q), kLinesWithFreight);
 }
 
 QTEST_GUILESS_MAIN(TestBuildQuote)

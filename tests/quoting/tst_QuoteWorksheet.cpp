@@ -2,7 +2,8 @@
 // the cell editor when a button or the close acts, typed entries, the close question and
 // its answers, "Calculate Quote", "Refresh Rates", the info columns, a save that fails
 // (the file or the quote changed meanwhile included), and the export of what the screen
-// shows. The window tests keep only their own rules.
+// shows, under a point and a real comma locale, read back by openpyxl and LibreOffice,
+// hostile texts from the file included. The window tests keep only their own rules.
 //
 // Both windows show the worked quote "Bracket 100" (dated 2024-03-01, manual values
 // stored) as their first block, so its line i is in sheet row i + 5, columns 0 to 4. The
@@ -10,6 +11,7 @@
 // manual values where the worked quote has them.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
@@ -29,6 +31,7 @@
 #include "quoting/model/QuoteSheet.h"
 #include "quoting/packedit.h"
 #include "tests/fixtures/FakeDialogs.h"
+#include "tests/fixtures/Locales.h"
 #include "tests/fixtures/WindowTest.h"
 #include "tests/fixtures/XlsxReadBack.h"
 #include "tests/quoting/WorksheetDriver.h"
@@ -115,6 +118,31 @@ std::unique_ptr<QuoteWorksheet> open(const Fleet& f) {
 }
 
 QString storedWeight(const Fleet& f) { return stored(f.worked.quote).at(kWeight); }
+
+constexpr int kManualLines[] = {kWeight, kHoursM, kOverheadRate, kHoursA};
+
+// The manual values of block 0 as the screen shows them, and in a package " | " and
+// block 1's.
+QString manualShown(QuoteWorksheet& w) {
+  QStringList blocks;
+  for (int b = 0; b < int(std::min<std::size_t>(w.blockCount(), 2)); ++b) {
+    QStringList values;
+    for (int line : kManualLines) values << indexOf(w, QuoteSheet::kFirstLineRow + line, 5 * b + 1).data().toString();
+    blocks << values.join(' ');
+  }
+  return blocks.join(" | ");
+}
+// The same as stored.
+QString manualStored(const Fleet& f, std::size_t blocks) {
+  QStringList out;
+  for (std::int64_t quote : {f.worked.quote, f.second}) {
+    if (out.size() == int(blocks)) break;
+    QStringList values;
+    for (int line : kManualLines) values << stored(quote).at(line);
+    out << values.join(' ');
+  }
+  return out.join(" | ");
+}
 // Every line of the file, with its quote and value.
 QStringList everyLine() { return queryRows("SELECT QuoteID, QuoteSetupID, QuoteVariableValue FROM Quote ORDER BY 1"); }
 
@@ -507,6 +535,211 @@ class TestQuoteWorksheet : public WindowTest {
       }
     }
     QCOMPARE(cells["B6"].toObject()["value"].toDouble(), 7.0);
+  }
+
+  // A spreadsheet program shows the numbers the screen shows, whether the workbook was
+  // written under the point locale or under a comma locale of the C library, whose printf
+  // writes "115,5" (which LibreOffice would show as 115). Both windows, for one start of
+  // LibreOffice.
+  void exportShowsInLibreOffice() {
+    const Fleet f = seedFleet();
+    std::map<QString, std::unique_ptr<QuoteWorksheet>> open;
+    QMap<QString, SheetExport> exports;
+    for (const auto& [window, kind] : windows()) {
+      QuoteWorksheet& w = *(open[window] = kind.make(f));
+      w.show();
+      QVERIFY(QTest::qWaitFor([&] { return w.Loaded(); }));
+      exports[window] = [&](const QString& file) -> const Worksheet& {
+        dialogs().files = {file};
+        button(w, "btn_Export")->click();
+        return w.sheet();
+      };
+    }
+    const QStringList wrong = differencesInLibreOffice(env().qpath(""), exports);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+  }
+
+  // A quote's name as another program, or a damaged file, may leave it: the screen and the
+  // file show the same text (what cannot be shown or held replaced by U+FFFD), the export
+  // says "File Saved", and the workbook opens in openpyxl and in LibreOffice. A text longer
+  // than a cell holds is cut in the file. Both windows, for one start of LibreOffice.
+  void hostileNameExports() {
+    struct Hostile {
+      const char* name;
+      QByteArray bytes;
+      QString shown;    // the title cell on screen: the name and the date
+      QString written;  // the title cell in the file, where it differs
+    };
+    const QString r(QChar(0xFFFD));
+    const QString date = "\n2024-03-01";
+    const QString euros = QString(40000, QChar(0x20AC));
+    const std::vector<Hostile> names{
+        {"not UTF-8", QByteArray("\x41\xC3\x28\xFF\xFE\x42"), QString("A") + r + "(" + r + r + "B" + date, {}},
+        {"C0 controls", QByteArray("Bracket\x01\x1B" "c\x07 100"), "Bracket" + r + r + "c" + r + " 100" + date, {}},
+        {"U+FFFE and U+FFFF", QByteArray("x\xEF\xBF\xBEy\xEF\xBF\xBF"), QString("x") + r + "y" + r + date, {}},
+        {"encoded surrogate", QByteArray("\xED\xA0\x80z"), r + r + r + "z" + date, {}},
+        {"40,000 characters", euros.toUtf8(), euros + date, euros.left(32766) + QChar(0x2026)},
+    };
+    const Fleet f = seedFleet();
+    QMap<QString, QString> written;  // by file
+    for (const auto& [window, kind] : windows()) {
+      for (const Hostile& h : names) {
+        const QString row = window + ", " + h.name;
+        sql("UPDATE QuoteSetup SET QS_Name=:N WHERE QS_ID=:Q", {{":N", h.bytes.toStdString()}, {":Q", f.worked.quote}});
+        const std::unique_ptr<QuoteWorksheet> w = kind.make(f);
+        w->show();
+        QVERIFY(QTest::qWaitFor([&] { return w->Loaded(); }));
+        QVERIFY2(indexOf(*w, 1, 0).data().toString() == h.shown, qPrintable(row));
+        const QString file = env().qpath(QString("name %1.xlsx").arg(written.size()));
+        dialogs().clear();
+        dialogs().files = {file};
+        button(*w, "btn_Export")->click();
+        const auto messages = dialogs().of("message");
+        QVERIFY2(messages.size() == 1 && messages[0].text == "Your file saved!", qPrintable(row));
+        written[file] = h.written.isNull() ? h.shown : h.written;
+        QVERIFY2(xlsxCell(readXlsx(file), "A2")["value"].toString() == written[file], qPrintable(row));
+      }
+    }
+    const QMap<QString, ShownSheet> shown = showInLibreOffice(written.keys());
+    for (const QString& file : written.keys()) {
+      QVERIFY2(shown.contains(file), qPrintable(file + " does not open"));
+      QCOMPARE(shown[file].value(1).value(0), written[file]);
+    }
+  }
+
+  // Chosen cells, copied with Ctrl+C, as a spreadsheet takes them: rows of tab-separated
+  // cells, numbers as the screen shows them in the locale, texts ("!!!" too) as they are.
+  // The cells are chosen with a click on a line's cell, then Shift and the arrow keys or
+  // a Shift+click ("line:column").
+  void copyToASpreadsheet_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<bool>("manualValues");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("copied");
+    auto row = [](char separator, bool manualValues, QString clicked, QString keys, QString copied) {
+      return [=](QTestData& d) { d << separator << manualValues << clicked << keys << copied; };
+    };
+    perWindow({{"Shift and the arrow keys",
+                row('.', true, "0:0", "Shift+Right Shift+Down Shift+Down", "Weight\t10\nSteel price\t2.5\nMaterial sum\t25")},
+               {"Shift and the arrow keys, comma locale",
+                row(',', true, "0:0", "Shift+Right Shift+Down Shift+Down", "Weight\t10\nSteel price\t2,5\nMaterial sum\t25")},
+               {"the current cell alone", row(',', true, "1:1", "", "2,5")},
+               {"Shift+click; a failed total stays !!!",
+                row('.', false, "5:1", "6:3", "\t EUR\t\n!!!\t EUR\tLine not ok")}});
+  }
+  void copyToASpreadsheet() {
+    QFETCH(char, separator);
+    QFETCH(bool, manualValues);
+    QFETCH(QString, clicked);
+    QFETCH(QString, keys);
+    QFETCH(QString, copied);
+    setDecimalSeparator(separator);
+    const Fleet f = seedFleet(manualValues);
+    const auto w = open(f);
+    QVERIFY(w);
+    WorksheetView* g = grid(*w);
+    auto click = [&](const QString& cell, Qt::KeyboardModifiers modifiers) {
+      const QModelIndex at = indexOf(*w, QuoteSheet::kFirstLineRow + cell.section(':', 0, 0).toInt(), cell.section(':', 1).toInt());
+      QTest::mouseClick(g->viewport(), Qt::LeftButton, modifiers, g->visualRect(at).center());
+    };
+    click(clicked, {});
+    for (const QString& key : keys.split(' ', Qt::SkipEmptyParts)) {
+      if (key.contains(':')) {
+        click(key, Qt::ShiftModifier);
+      } else {
+        const QKeyCombination combination = QKeySequence::fromString(key)[0];
+        QTest::keyClick(g, combination.key(), combination.keyboardModifiers());
+      }
+    }
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(g, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QVERIFY(!g->findChild<QLineEdit*>());  // no editor opened
+  }
+
+  // Cells pasted with Ctrl+V from a spreadsheet: numbers for the manual values from the
+  // current one downward, past the lines that take none, each read as a typed value;
+  // every one of them or, with a message saying why, none. A paste is one change, and
+  // nothing reaches the file before "Save & Close".
+  void pasteFromASpreadsheet_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<int>("line");  // the value cell of that line is current
+    QTest::addColumn<int>("chosenDown");  // cells chosen below it with Shift+Down
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("manual");   // afterwards, with points; a package's block 1 unchanged unless given
+    QTest::addColumn<QString>("message");  // empty: none
+    const QString before = "10 2 0.1 1";
+    auto row = [](char separator, int line, QString clipboard, QString manual, QString message, int chosenDown = 0) {
+      return [=](QTestData& d) { d << separator << line << chosenDown << clipboard << manual << message; };
+    };
+    const QString notPasted = "Nothing was pasted: ";
+    perWindow({{"one value", row('.', kWeight, "7", "7 2 0.1 1", "")},
+               {"a column with a trailing line end", row('.', kWeight, "7\n3\n", "7 3 0.1 1", "")},
+               {"Windows line ends, every manual line", row('.', kWeight, "7\r\n3\r\n0.5\r\n-4\r\n", "7 3 0.5 -4", "")},
+               {"comma locale", row(',', kHoursM, "2,5\n0,25", "10 2.5 0.25 1", "")},
+               {"the values it has", row('.', kWeight, "10\n2.0", before, "")},
+               {"grouped", row('.', kWeight, "1,234.5", before, notPasted + "\"1,234.5\" in row 1 is not a valid number.")},
+               {"grouped, comma locale",
+                row(',', kWeight, "1.234,5", before, notPasted + "\"1.234,5\" in row 1 is not a valid number.")},
+               {"a point in the comma locale",
+                row(',', kWeight, "7\n7.5", before, notPasted + "\"7.5\" in row 2 is not a valid number.")},
+               {"an empty cell", row('.', kWeight, "7\n\n3", before, notPasted + "the empty cell in row 2 is not a valid number.")},
+               {"a text among numbers", row('.', kWeight, "7\nabc\n3\n", before, notPasted + "\"abc\" in row 2 is not a valid number.")},
+               {"no finite number", row('.', kWeight, "1e999", before, notPasted + "\"1e999\" in row 1 is not a valid number.")},
+               {"more rows than cells",
+                row('.', kOverheadRate, "1\n2\n3", before,
+                    notPasted + "the pasted cells reach past the last cell that takes a value (3 rows, 2 cells from here).")},
+               {"a cell that takes none", row('.', kSteelPrice, "7", before, notPasted + "the chosen cell takes no value.")},
+               {"into chosen cells: from their top left", row('.', kWeight, "7\n3", "7 3 0.1 1", "", 3)}});
+    // Rightward the package's next quote takes a column; a quote alone has none.
+    QTest::newRow("Edit Quote: two columns")
+        << "Edit Quote" << '.' << int(kWeight) << 0 << "7\t8\n3\t4" << before
+        << notPasted + "the pasted cells reach past the last column that takes values (2 columns, 1 from here).";
+    QTest::newRow("Edit Package: two columns")
+        << "Edit Package" << '.' << int(kWeight) << 0 << "7\t8\n3\t4" << "7 3 0.1 1 | 8 4 0.1 1" << "";
+    QTest::newRow("Edit Package: three columns")
+        << "Edit Package" << '.' << int(kWeight) << 0 << "7\t8\t9" << before + " | " + before
+        << notPasted + "the pasted cells reach past the last column that takes values (3 columns, 2 from here).";
+  }
+  void pasteFromASpreadsheet() {
+    QFETCH(char, separator);
+    QFETCH(int, line);
+    QFETCH(int, chosenDown);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, manual);
+    QFETCH(QString, message);
+    setDecimalSeparator(separator);
+    const Fleet f = seedFleet();
+    const auto w = open(f);
+    QVERIFY(w);
+    const QString initial = manualShown(*w);
+    if (w->blockCount() > 1 && !manual.contains('|')) manual += " | " + initial.section(" | ", 1);
+    manual = QString::fromStdString(inLocale(manual, separator));
+    const QStringList file = everyLine();
+
+    QGuiApplication::clipboard()->setText(clipboard);
+    grid(*w)->setCurrentIndex(indexOf(*w, QuoteSheet::kFirstLineRow + line, 1));
+    for (int i = 0; i < chosenDown; ++i) QTest::keyClick(grid(*w), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid(*w), Qt::Key_V, Qt::ControlModifier);
+
+    QCOMPARE(manualShown(*w), manual);
+    const auto messages = dialogs().of("message");
+    QCOMPARE(messages.size(), std::size_t(message.isEmpty() ? 0 : 1));
+    if (!message.isEmpty()) {
+      QCOMPARE(messages[0].caption, QString("Paste"));
+      QCOMPARE(messages[0].text, message);
+      QCOMPARE(messages[0].icon, DialogIcon::Warning);
+    }
+    const bool changed = manual != initial;
+    QCOMPARE(w->Saved(), !changed);
+    QCOMPARE(button(*w, "btn_Save")->isEnabled(), changed);
+    QCOMPARE(everyLine(), file);
+    if (!changed) return;
+    button(*w, "btn_Save")->click();
+    QCOMPARE(manualStored(f, w->blockCount()), QString(manual).replace(',', '.'));
   }
 };
 

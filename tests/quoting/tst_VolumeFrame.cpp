@@ -3,6 +3,7 @@
 // and the default volume edit with their filters, the name and its tab caption.
 
 #include <QtTest>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
@@ -350,6 +351,62 @@ class TestVolumeFrame : public test::WindowTest {
     QCOMPARE(stored(), expected);
     QCOMPARE(f.volumes->item(1, 1)->text(), QString::fromStdString(test::inLocale(shown, separator)));
     QVERIFY(dialogs().calls.empty());
+  }
+
+  // Volumes pasted with Ctrl+V from a spreadsheet, from the current row downward, each
+  // read as a typed volume: written at once, as a typed volume is, all in one write; or,
+  // with a message saying why, none.
+  void pasteVolumes_data() {
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<int>("row");  // -1: none current
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("volumes");  // afterwards, with points
+    QTest::addColumn<QString>("message");  // empty: none
+    const QString before = "10 20 30";
+    const QString notPasted = "Nothing was pasted: ";
+    QTest::newRow("one value") << '.' << 1 << "12.5" << "10 12.5 30" << "";
+    QTest::newRow("a column with a trailing line end") << '.' << 1 << "12.5\n7\n" << "10 12.5 7" << "";
+    QTest::newRow("Windows line ends") << '.' << 0 << "1\r\n2\r\n3\r\n" << "1 2 3" << "";
+    QTest::newRow("comma locale") << ',' << 0 << "1,5\n2,25" << "1.5 2.25 30" << "";
+    QTest::newRow("grouped") << '.' << 0 << "1,234.5" << before << notPasted + "\"1,234.5\" in row 1 is not a valid volume.";
+    QTest::newRow("grouped, comma locale")
+        << ',' << 0 << "1.234,5" << before << notPasted + "\"1.234,5\" in row 1 is not a valid volume.";
+    QTest::newRow("an empty cell") << '.' << 0 << "1\n\n3" << before
+                                   << notPasted + "the empty cell in row 2 is not a valid volume.";
+    QTest::newRow("a text among numbers") << '.' << 0 << "1\nabc" << before
+                                          << notPasted + "\"abc\" in row 2 is not a valid volume.";
+    QTest::newRow("below zero") << '.' << 0 << "5\n-1" << before << notPasted + "\"-1\" in row 2 is not a valid volume.";
+    QTest::newRow("more rows than quotes")
+        << '.' << 1 << "1\n2\n3" << before
+        << notPasted + "the pasted cells reach past the last cell that takes a value (3 rows, 2 cells from here).";
+    QTest::newRow("two columns") << '.' << 0 << "A : about A\t5" << before
+                                 << notPasted + "the pasted cells reach past the last column that takes values (2 columns, 1 from here).";
+    QTest::newRow("no current row") << '.' << -1 << "5" << before << notPasted + "the chosen cell takes no value.";
+  }
+  void pasteVolumes() {
+    QFETCH(char, separator);
+    QFETCH(int, row);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, volumes);
+    QFETCH(QString, message);
+    setDecimalSeparator(separator);
+    seed({1, 2, 3});
+    Frame f;
+    if (row < 0) f.volumes->setCurrentIndex(QModelIndex());
+    else f.select(row);
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(f.volumes, Qt::Key_V, Qt::ControlModifier);
+
+    const QStringList v = volumes.split(' ');
+    QStringList shown, written;
+    for (int i = 0; i < 3; ++i) {
+      shown << QString("%1 : about %1=%2").arg(QChar('A' + i)).arg(QString::fromStdString(test::inLocale(v[i], separator)));
+      written << QString("%1:%2:%3").arg(i + 1).arg(i).arg(v[i].contains('.') ? v[i] : v[i] + ".0");
+    }
+    QCOMPARE(f.rows(), shown);
+    QCOMPARE(stored(), written);
+    QCOMPARE(dialogs().texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+    for (const test::DialogCall& call : dialogs().calls) QCOMPARE(call.caption, QString("Paste"));
   }
 
   // The edit goes to the row it was opened on, though the current row moves first.

@@ -176,7 +176,10 @@ class TestCopyQuote : public test::WindowTest {
                                  << notCopied + gone << "";
     QTest::newRow("new model, header gone") << false << "DELETE FROM QuoteSetup WHERE QS_Name='Alpha'"
                                             << "Quote Not Copied" << "Model could not be copied." + gone << "";
-    QTest::newRow("model gone") << false << "DELETE FROM QuoteModel" << "Quote Not Copied" << notCopied << "";
+    QTest::newRow("model gone") << false << "DELETE FROM QuoteModel" << "Quote Not Copied"
+                                << notCopied + "\nThe quote's model no longer exists: it has been deleted, perhaps in "
+                                               "another window."
+                                << "";
     QTest::newRow("write fails on the last line")
         << false
         << "CREATE TRIGGER refuse BEFORE INSERT ON Quote WHEN NEW.QuoteVariableName='Price' "

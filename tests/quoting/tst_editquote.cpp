@@ -145,6 +145,43 @@ class TestEditQuote : public WindowTest {
     QCOMPARE(dialogs().calls.size(), size_t(1));
   }
 
+  // "Chart" comes on with a calculation that gives a valid price, and hands the chart the
+  // quote's profit-and-loss block as the sheet shows it.
+  void chartOfTheQuote() {
+    const WorkedQuote q = worked(false);
+    std::vector<QuoteChartData> charted;
+    std::size_t current = 99;
+    quotingOpeners().quoteChart = [&](QWidget*, const std::vector<QuoteChartData>& quotes, std::size_t first) {
+      charted = quotes;
+      current = first;
+    };
+    TEditQuoteForm w;
+    open(w, q.quote);
+    QPushButton* chart = button(w, "btn_Chart");
+    QCOMPARE(chart->text(), QString("Chart"));
+    QVERIFY(!chart->isEnabled());  // no manual values: no price
+    typeWorkedValues(w);
+    QVERIFY(!chart->isEnabled());  // typed, not calculated
+    button(w, "btn_Calculate")->click();
+    QVERIFY(chart->isEnabled());
+    chart->click();
+
+    QCOMPARE(charted.size(), std::size_t(1));
+    QCOMPARE(current, std::size_t(0));
+    const QuoteChartData& d = charted[0];
+    QCOMPARE(QString::fromStdString(d.title()), QString("Bracket 100 (2024-03-01)"));
+    QCOMPARE(*d.Price, 115.5);
+    QStringList bars;
+    for (const QuoteChartBar& b : d.Bars)
+      bars << QString("%1 %2 %3 %4").arg(QString::fromStdString(b.Element.Name)).arg(b.Amount)
+                  .arg(QString::fromStdString(Worksheet::numberText(*b.Share, NumberStyle::Share)))
+                  .arg(int(b.InPrice));
+    // Labour is included in Machining and not in Assembly.
+    QCOMPARE(bars, (QStringList{"Material 25 21.65 % 0", "Labour 120 103.9 % 2", "Overhead 10.5 9.09 % 0"}));
+    const int pandl = QuoteSheet::pandlRowBelow(kWorkedLines);
+    QCOMPARE(grid(w)->sheetModel()->sheet().displayText(pandl + 2, 1), std::string("120"));
+  }
+
   // The opener of the main menu and of "Create New Quote": a modal worksheet of the quote.
   void openerShowsTheQuoteModally() {
     const WorkedQuote q = worked();

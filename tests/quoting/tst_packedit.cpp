@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include "core/buildquote.h"
+#include "quoting/QuotingOpeners.h"
 #include "quoting/WorksheetView.h"
 #include "quoting/packedit.h"
 #include "tests/fixtures/FakeDialogs.h"
@@ -112,6 +113,53 @@ class TestPackEdit : public WindowTest {
   Q_OBJECT
 
  private slots:
+  // "Chart" shows the quote of the current cell's block with the others to choose from;
+  // a quote whose figures the sheet does not show is a gap that says why.
+  void chartOfTheCurrentBlock_data() {
+    QTest::addColumn<double>("coverWeight");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QStringList>("charts");
+    QTest::newRow("cover's block") << 4.0 << 6 << 1
+                                   << QStringList{"Bracket 100: 25 120 10.5", "Alpha cover: 12",
+                                                  "Plate: This quote has no price line."};
+    QTest::newRow("no cell current") << 4.0 << -1 << 0
+                                     << QStringList{"Bracket 100: 25 120 10.5", "Alpha cover: 12",
+                                                    "Plate: This quote has no price line."};
+    QTest::newRow("cover's price invalid")
+        << -1.0 << 11 << 2
+        << QStringList{"Bracket 100: No profit and loss: the price of another quote of the package is invalid.",
+                       "Alpha cover: Price: !!!\nCalculation error, check variables!",
+                       "Plate: This quote has no price line."};
+  }
+  void chartOfTheCurrentBlock() {
+    QFETCH(double, coverWeight);
+    QFETCH(int, column);
+    QFETCH(int, current);
+    QFETCH(QStringList, charts);
+    const Fleet f = seedFleet(true, coverWeight);
+    std::vector<QuoteChartData> charted;
+    std::size_t first = 99;
+    quotingOpeners().quoteChart = [&](QWidget*, const std::vector<QuoteChartData>& quotes, std::size_t c) {
+      charted = quotes;
+      first = c;
+    };
+    Teditpack w;
+    openPackage(w, f.package);
+    QVERIFY(w.findChild<QPushButton*>("btn_Chart")->isEnabled());  // the bracket's price is valid
+    if (column >= 0) view(w)->setCurrentIndex(view(w)->model()->index(view(w)->sheetModel()->viewRow(5), column));
+    w.findChild<QPushButton*>("btn_Chart")->click();
+    QCOMPARE(first, std::size_t(current));
+    QStringList shownCharts;
+    for (const QuoteChartData& d : charted) {
+      QStringList amounts;
+      for (const QuoteChartBar& b : d.Bars) amounts << QString::number(b.Amount);
+      shownCharts << QString::fromStdString(d.QuoteName) + ": " +
+                         (d.Bars.empty() ? QString::fromStdString(d.note()) : amounts.join(' '));
+    }
+    QCOMPARE(shownCharts, charts);
+  }
+
   void quotesStandSideBySide_data() {
     QTest::addColumn<bool>("withPlate");
     QTest::newRow("two quotes") << false;

@@ -9,6 +9,7 @@
 
 #include "core/buildquote.h"
 #include "quoting/QuotingOpeners.h"
+#include "quoting/model/QuoteHeader.h"
 #include "quoting/packselect.h"
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/ModelBuilder.h"
@@ -153,6 +154,34 @@ class TestPackSelect : public WindowTest {
     QCOMPARE(opened_, std::vector<qint64>({fleet}));
     QCOMPARE(lineCount(first), 5);
     QCOMPARE(lineCount(second), 5);
+  }
+
+  // Another program gives the quote another model while this one prepares the package:
+  // the quote is prepared on the model it has then and keeps that model's lines only.
+  void aQuoteGivenAnotherModelMeanwhile() {
+    recordOpenings();
+    World x;
+    const auto fleet = x.b.package("Fleet");
+    const auto quote = x.quote(x.bracket, fleet);
+    x.changeModels();
+    const auto paint = x.b.costElement("Paint");
+    const auto plate = x.b.model("Plate");
+    x.b.modelCenter(plate, x.wc);
+    x.b.position(plate, x.wc, paint, "[Weight]*7");
+    SecondProgram second([&](Database& db) {
+      TQuoteHeader header = *readQuoteHeader(db, quote);
+      header.Model = plate;
+      SaveQuoteHeader(db, quote, header, LineSync::WhenModelChanges);
+    });
+    Tselectpack w;
+    w.btn_openClick();
+    QVERIFY(second.ran());
+    QCOMPARE(opened_, std::vector<qint64>({fleet}));
+    // Weight and the result at Paint, the total and the price.
+    QCOMPARE(queryRows("SELECT QuoteVarType, QuoteVariableName, QuoteCEID=:Paint FROM Quote WHERE QuoteSetupID=:Q "
+                       "ORDER BY QuoteOrder",
+                       {{":Q", quote}, {":Paint", paint}}),
+             (QStringList{"1|Weight|1", "3|Paint|1", "4|Machining Total|0", "5|Price|0"}));
   }
 
   void aPackageWithoutQuotesOpensAnEmptyWorksheet() {

@@ -20,6 +20,7 @@
 #include "tests/fixtures/FakeDialogs.h"
 #include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/WindowTest.h"
+#include "ui/LookupCombo.h"
 #include "ui/ModalResult.h"
 
 using namespace orv;
@@ -72,7 +73,7 @@ struct ViewCalls {
 struct Window {
   ViewCalls views;
   TVolumeSetup w;
-  QComboBox* picker = w.findChild<QComboBox*>("PackageSel");
+  LookupCombo* picker = w.findChild<LookupCombo*>("PackageSel");
   QTabWidget* tabs = w.findChild<QTabWidget*>("VolTabs");
   QPushButton* add = w.findChild<QPushButton*>("btn_AddVolume");
   QPushButton* del = w.findChild<QPushButton*>("btn_DeleteVolume");
@@ -83,7 +84,7 @@ struct Window {
     const int index = picker->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
     picker->setCurrentIndex(index);
-    emit picker->activated(index);
+    emit picker->closedUp();
   }
   QStringList captions() const {
     QStringList out;
@@ -495,6 +496,34 @@ class TestSetupVolumes : public test::WindowTest {
     win.w.CheckButtons();
     QVERIFY(!win.view->isEnabled());
     QVERIFY(dialogs().calls.empty());
+  }
+
+  // "Compare Scenarios" hands over the package's stored scenarios in the order of their
+  // tabs, with their captions, and the package; it is off while the package has none.
+  void theComparisonGetsTheScenariosInTabOrder() {
+    seed();
+    Window win;
+    QStringList calls;
+    quotingOpeners().compareScenarios = [&](QWidget*, const QString& package, const std::vector<ScenarioRef>& scenarios) {
+      QStringList names;
+      for (const ScenarioRef& r : scenarios) names << QString("%1:%2").arg(r.VolumeID).arg(QString::fromStdString(r.Name));
+      calls << package + " = " + names.join(',');
+    };
+    QPushButton* compare = win.w.findChild<QPushButton*>("btn_CompareScenarios");
+    QCOMPARE(compare->text(), QString("Compare Scenarios"));
+    QVERIFY(!compare->isEnabled());
+    win.pick("Empty : None");
+    QVERIFY(!compare->isEnabled());
+    win.pick("Tools : Shop");
+    QVERIFY(compare->isEnabled());
+    win.tabs->setCurrentIndex(2);
+    win.w.VolTabsDragDrop(win.tabs, win.over(0));
+    compare->click();
+    QCOMPARE(calls, QStringList{"Tools : Shop = 3:High,1:Low,2:Mid"});
+
+    win.pick("Empty : None");
+    win.add->click();  // a stored scenario
+    QVERIFY(compare->isEnabled());
   }
 
   void closingStoresANameStillInEdit() {

@@ -1,7 +1,9 @@
 // "Volume Scenarios": the scenario's profit and loss on screen, read-only; info columns
-// hidden and shown; the export read back with openpyxl, and an export that fails.
+// hidden and shown; the export read back with openpyxl and with LibreOffice (under the
+// point and a real comma locale), and an export that fails.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -10,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
 
@@ -184,6 +187,23 @@ class TestViewPnL : public WindowTest {
     QVERIFY(!columns["L"]["hidden"].toBool());
   }
 
+  // A spreadsheet program shows the numbers the screen shows, whether the workbook was
+  // written under the point locale or under a comma locale of the C library, whose printf
+  // writes "0,3" (which LibreOffice would show as 0 %).
+  void exportShowsInLibreOffice() {
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    const QStringList wrong =
+        differencesInLibreOffice(env().qpath(""), {{"Spring", [&](const QString& file) -> const Worksheet& {
+                                                      dialogs().files.push_back(file);
+                                                      QTest::mouseClick(w.findChild<QPushButton*>("btn_Export"),
+                                                                        Qt::LeftButton);
+                                                      return w.sheet();
+                                                    }}});
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("; ")));
+  }
+
   // A file that cannot be written is reported as the error it is, never as saved; a
   // cancelled dialog does nothing.
   void exportFailsOrIsCancelled_data() {
@@ -235,6 +255,108 @@ class TestViewPnL : public WindowTest {
     QVERIFY(view->hasFocus());
     QCOMPARE(view->currentIndex(), QModelIndex());
     QVERIFY(!view->selectionModel()->hasSelection());
+  }
+
+  // The keys scroll the sheet, which has no current cell to move: Home and End to the
+  // ends of its rows, with Ctrl to its first and last cell, as in every sheet.
+  void theKeysScrollTheSheet_data() {
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("at");  // where the sheet stands: across, then down
+    QTest::newRow("End") << QStringList{"End"} << "right top";
+    QTest::newRow("End, then Home") << QStringList{"End", "Home"} << "left top";
+    QTest::newRow("Ctrl+End") << QStringList{"Ctrl+End"} << "right bottom";
+    QTest::newRow("Ctrl+End, then Ctrl+Home") << QStringList{"Ctrl+End", "Ctrl+Home"} << "left top";
+    QTest::newRow("Page Down") << QStringList{"PgDn"} << "left between";
+  }
+  void theKeysScrollTheSheet() {
+    QFETCH(QStringList, keys);
+    QFETCH(QString, at);
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    WorksheetView* view = grid(w);
+    view->setMaximumSize(300, 120);  // a sheet more than two pages long and wide
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(view->hasFocus());
+    const QScrollBar* across = view->horizontalScrollBar();
+    const QScrollBar* down = view->verticalScrollBar();
+    QVERIFY(across->maximum() > 2 * across->pageStep() && down->maximum() > 2 * down->pageStep());
+    for (const QString& key : keys) {
+      const Qt::KeyboardModifiers ctrl = key.startsWith("Ctrl+") ? Qt::ControlModifier : Qt::NoModifier;
+      const QString name = key.mid(ctrl ? 5 : 0);
+      QTest::keyClick(view, name == "Home" ? Qt::Key_Home : name == "End" ? Qt::Key_End : Qt::Key_PageDown, ctrl);
+    }
+    auto where = [](const QScrollBar* bar, const char* start, const char* end) {
+      return QString(bar->value() == 0 ? start : bar->value() == bar->maximum() ? end : "between");
+    };
+    QCOMPARE(where(across, "left", "right") + " " + where(down, "top", "bottom"), at);
+    QCOMPARE(view->currentIndex(), QModelIndex());
+  }
+
+  // "Chart" hands the chart the figures of the sheet: a bar per quote and the total.
+  void chartOfTheScenario() {
+    std::vector<StackedChartData> charted;
+    quotingOpeners().scenarioChart = [&](QWidget*, const StackedChartData& d) { charted.push_back(d); };
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    QPushButton* chart = w.findChild<QPushButton*>("btn_Chart");
+    QVERIFY(chart->isEnabled());
+    chart->click();
+    QCOMPARE(charted.size(), std::size_t(1));
+    const StackedChartData& d = charted[0];
+    QCOMPARE(QString::fromStdString(d.Title), QString("Scenario Spring"));
+    QStringList bars;
+    for (const StackedBar& b : d.Bars) {
+      QStringList amounts;
+      for (double a : b.Amounts) amounts << QString::number(a);
+      bars << QString("%1: %2 rev %3").arg(QString::fromStdString(b.Label), amounts.join(' ')).arg(*b.Revenue);
+    }
+    QCOMPARE(bars, (QStringList{"A: 500 1500 rev 2000", "B: 250 250 rev 500", "Total: 750 1750 rev 2500"}));
+    QCOMPARE(shown(w, 12, 11), QString("1750"));
+  }
+
+  // Cells are chosen for copying only, with the mouse (a click, a Shift+click at
+  // "row:column") or with Shift and the arrow keys, which without a choice start from the
+  // cell at the top left of the view; Ctrl+C copies them as a spreadsheet takes them. No
+  // cell becomes current, so the keys go on scrolling.
+  void copiesChosenCells_data() {
+    QTest::addColumn<QString>("clicked");  // empty: no click
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("a click and Shift with the arrow keys")
+        << "6:0" << "Shift+Right Shift+Down Shift+Down" << "Volume: \t100\nPrice: \t20\nRevenue: \t2000";
+    QTest::newRow("a Shift+click") << "7:1" << "8:2" << "20\t EUR\n2000\t EUR";
+    QTest::newRow("Shift and an arrow key alone: from the top left") << "" << "Shift+Right" << "\"A\n2024-03-01\"\t";
+    QTest::newRow("nothing chosen") << "" << "Down" << "before";
+  }
+  void copiesChosenCells() {
+    QFETCH(QString, clicked);
+    QFETCH(QString, keys);
+    QFETCH(QString, copied);
+    TViewPnLForm w;
+    w.Init(seedSpring(), "Spring");
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    WorksheetView* view = grid(w);
+    const WorksheetModel* m = view->sheetModel();
+    auto click = [&](const QString& cell, Qt::KeyboardModifiers modifiers) {
+      const QModelIndex at = m->index(m->viewRow(cell.section(':', 0, 0).toInt()), cell.section(':', 1).toInt());
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(at).center());
+    };
+    if (!clicked.isEmpty()) click(clicked, {});
+    for (const QString& key : keys.split(' ', Qt::SkipEmptyParts)) {
+      if (key.contains(':')) {
+        click(key, Qt::ShiftModifier);
+      } else {
+        const QKeyCombination combination = QKeySequence::fromString(key)[0];
+        QTest::keyClick(view, combination.key(), combination.keyboardModifiers());
+      }
+    }
+    QGuiApplication::clipboard()->setText("before");
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+    QCOMPARE(view->currentIndex(), QModelIndex());
   }
 
   void closeAsksNothing() {

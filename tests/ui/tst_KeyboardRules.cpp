@@ -4,14 +4,17 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/fixtures/TestEnvironment.h"
 #include "ui/KeyboardRules.h"
 
 using namespace orv;
@@ -119,6 +122,37 @@ class TestKeyboardRules : public QObject {
     QCOMPARE(seen, focus);
   }
 
+  // Ctrl+Tab leaves a list as it leaves a grid; on a page of a tab widget with more pages
+  // it turns the page, as from every other control there.
+  void ctrlTabLeavesAListOrTurnsItsPage_data() {
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("a list: left") << 0 << "button";
+    QTest::newRow("on the only page: left") << 1 << "button";
+    QTest::newRow("on one of two pages: the page turns") << 2 << "page 1";
+  }
+  void ctrlTabLeavesAListOrTurnsItsPage() {
+    QFETCH(int, pages);
+    QFETCH(QString, after);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* list = new QListWidget;
+    list->addItems({"a", "b"});
+    QTabWidget* tabs = pages > 0 ? new QTabWidget : nullptr;
+    layout->addWidget(tabs ? static_cast<QWidget*>(tabs) : list);
+    for (int p = 0; p < pages; ++p) tabs->addTab(p == 0 ? list : new QListWidget, QString::number(p));
+    auto* button = new QPushButton(QStringLiteral("OK"));
+    layout->addWidget(button);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    list->setFocus();
+    press(Qt::Key_Tab, Qt::ControlModifier);
+    const QString seen =
+        QApplication::focusWidget() == button ? "button" : QString("page %1").arg(tabs ? tabs->currentIndex() : -1);
+    QCOMPARE(seen, after);
+  }
+
   void ctrlTabFromTheCellEditorKeepsTheEntry() {
     Form f;
     QVERIFY(f.ready());
@@ -151,7 +185,7 @@ class TestKeyboardRules : public QObject {
     const QImage before = f.dialog.grab(around).toImage();
     target->setFocus();
     QCOMPARE(focusRingTarget(), target);
-    QTest::qWait(20);
+    test::processPostedEvents();
     QVERIFY(f.dialog.grab(around).toImage() != before);
   }
 
@@ -177,6 +211,50 @@ class TestKeyboardRules : public QObject {
     QCOMPARE(f.combo->currentText(), QString("beta"));
     QCOMPARE(activated.count(), 1);
     QCOMPARE(QApplication::focusWidget(), focus == "plain" ? static_cast<QWidget*>(f.plain) : f.grid);
+  }
+
+  // A focused button that disables itself on its click: the focus goes to the first list
+  // it acts on that shows a row, else to the first list; never on to the next button.
+  void aButtonThatDisablesItselfHandsTheFocusToItsList_data() {
+    QTest::addColumn<int>("gridRows");
+    QTest::addColumn<int>("listRows");
+    QTest::addColumn<bool>("question");  // the click asks a question before the button goes
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("the first list shows rows") << 3 << 2 << false << "grid";
+    QTest::newRow("the first list is empty") << 0 << 2 << false << "list";
+    QTest::newRow("neither shows a row") << 0 << 0 << false << "grid";
+    QTest::newRow("after a question") << 3 << 2 << true << "grid";
+  }
+  void aButtonThatDisablesItselfHandsTheFocusToItsList() {
+    QFETCH(int, gridRows);
+    QFETCH(int, listRows);
+    QFETCH(bool, question);
+    QFETCH(QString, focus);
+    Form f;
+    auto* list = new QTableView;
+    QStandardItemModel listModel(listRows, 1);
+    list->setModel(&listModel);
+    f.dialog.layout()->addWidget(list);
+    QVERIFY(f.ready());
+    f.model.setRowCount(gridRows);
+    actOn({f.plain}, {f.grid, list});
+    QObject::connect(f.plain, &QPushButton::clicked, f.plain, [&f, question] {
+      // A question leaves the window inactive while the click goes on.
+      QDialog asked;
+      if (question) {
+        asked.show();
+        asked.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&asked));
+        asked.hide();
+      }
+      f.plain->setEnabled(false);
+    });
+    f.plain->setFocus();
+    press(Qt::Key_Return);
+    f.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.dialog));
+    QCOMPARE(QApplication::focusWidget(), focus == "grid" ? f.grid : list);
+    QCOMPARE(focusRingTarget(), QApplication::focusWidget());
   }
 
   void enterOnARowDoesWhatADoubleClickDoes() {

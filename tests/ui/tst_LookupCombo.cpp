@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include "tests/fixtures/TestEnvironment.h"
 #include "ui/LookupCombo.h"
 
 using namespace orv;
@@ -80,7 +81,7 @@ class TestLookupCombo : public QObject {
     QTRY_COMPARE(keys.size(), 1);
     QCOMPARE(keys[0], seen);
     QVERIFY(!s.combo.view()->isVisible());
-    QTest::qWait(20);
+    test::processPostedEvents();
     QCOMPARE(keys.size(), 1);  // once per close-up
   }
 
@@ -118,7 +119,7 @@ class TestLookupCombo : public QObject {
     QVERIFY(!s.combo.view()->isVisible());
     QCOMPARE(s.combo.currentIndex(), chosen);
     QTRY_COMPARE(seen, QList<int>{chosen});  // once, after the choice
-    QTest::qWait(20);
+    test::processPostedEvents();
     QCOMPARE(seen.size(), 1);
   }
 
@@ -141,7 +142,7 @@ class TestLookupCombo : public QObject {
     combo.setEntries({{1, "x"}});
     QSignalSpy closed(&combo, &LookupCombo::closedUp);
     combo.hidePopup();
-    QTest::qWait(10);
+    test::processPostedEvents();
     QCOMPARE(closed.count(), 0);
   }
 };

@@ -207,7 +207,8 @@ class TestNumberKeys : public test::WindowTest {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<char>("separator");
     // t:<typed keys>, p:<pasted text>, s:<text set by the window>, bs (Backspace), left
-    // (Left), end (End), all (Ctrl+A), done (Return; a cell is opened again)
+    // (Left), right (Right), home (Home), end (End), shift+left and shift+right (the
+    // selection grows by a character), all (Ctrl+A), done (Return; a cell is opened again)
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("text");
 
@@ -228,6 +229,9 @@ class TestNumberKeys : public test::WindowTest {
     everyEdit("own mark after two digits", {"t:1,23.4"}, "1.234");
     everyEdit("grouping mark after two digits", {"t:1,234,56,7"}, "1234567");
     everyEdit("mark before the end of the text", {"t:1,234", "left", "t:,", "end", "t:5"}, "1.2345");
+    // A grouping mark needs a digit before it: a leading mark is the separator.
+    everyEdit("leading mark", {"t:,234,5"}, ".2345");
+    addRows({"worksheet cell", "rate value", "constant"}, "leading mark after a minus", {"t:-,234,5"}, "-.2345");
     // The separator is deleted with its memory: a pasted one is no grouping mark.
     everyEdit("pasted after a deleted mark", {"t:1,", "bs", "p:.", "t:5,"}, "1.5");
     everyEdit("a deleted digit keeps the typing", {"t:1,235", "bs", "t:4,567"}, "1234567");
@@ -244,6 +248,17 @@ class TestNumberKeys : public test::WindowTest {
     // nowhere in a volume (the default volume's change filter empties a lone "-").
     addRows({"worksheet cell", "rate value", "constant"}, "minus", {"t:-12,345.6"}, "-12345.6");
     addRows({"volume cell", "default volume"}, "minus", {"t:-12,345.6"}, "12345.6");
+    addRows({"worksheet cell", "rate value", "constant"}, "own mark after a minus", {"t:-.25"}, "-.25");
+    addRows({"worksheet cell", "rate value", "constant"}, "other mark after a minus", {"t:-,25"}, "-.25");
+    // A key typed over a selection is judged by the text it leaves standing.
+    addRows({"worksheet cell", "rate value", "constant"}, "minus over all of it", {"t:12.5", "all", "t:-2,5"}, "-2.5");
+    addRows({"volume cell", "default volume"}, "minus over all of it", {"t:12.5", "all", "t:-2,5"}, "2.5");
+    addRows({"worksheet cell", "rate value", "constant"}, "minus over the first digit",
+            {"t:12.5", "home", "shift+right", "t:-"}, "-2.5");
+    addRows({"rate value", "constant"}, "minus over a later digit", {"t:12.5", "home", "right", "shift+right", "t:-"},
+            "12.5");
+    everyEdit("separator over all of it", {"t:12.5", "all", "t:,5"}, ".5");
+    everyEdit("separator over a digit beside it", {"t:12.5", "end", "shift+left", "t:,"}, "12.5");
   }
   void typedKeyByKey() {
     QFETCH(QString, edit);
@@ -264,7 +279,11 @@ class TestNumberKeys : public test::WindowTest {
       else if (step.startsWith("s:")) e->setText(argument);
       else if (step == "bs") QTest::keyClick(e, Qt::Key_Backspace);
       else if (step == "left") QTest::keyClick(e, Qt::Key_Left);
+      else if (step == "right") QTest::keyClick(e, Qt::Key_Right);
+      else if (step == "home") QTest::keyClick(e, Qt::Key_Home);
       else if (step == "end") QTest::keyClick(e, Qt::Key_End);
+      else if (step == "shift+left") QTest::keyClick(e, Qt::Key_Left, Qt::ShiftModifier);
+      else if (step == "shift+right") QTest::keyClick(e, Qt::Key_Right, Qt::ShiftModifier);
       else if (step == "all") QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
       else if (step == "done") number->done();
       else QFAIL(qPrintable("unknown step " + step));

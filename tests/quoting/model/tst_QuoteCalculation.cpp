@@ -401,6 +401,36 @@ class TestQuoteCalculation : public QObject {
     QVERIFY(refreshed.priceOk);
   }
 
+  // A value stored as text counts only when the whole text is a number as the file writes
+  // one. Any other text, and a blob, is shown and calculated as NULL is: the manual value
+  // is empty and the price "!!!"; the rate period gives "Table value missing" (where a
+  // NULL period reads as 0).
+  void storedValuesThatAreNoNumbers_data() {
+    QTest::addColumn<QString>("stored");     // an SQL literal, for Weight's value and Steel price's periods
+    QTest::addColumn<QStringList>("shown");  // Weight, Steel price and its note, Price
+    QTest::newRow("real") << "12.5" << QStringList{"12.5", "12.5", "", "259.875"};
+    QTest::newRow("NULL") << "NULL" << QStringList{"", "0", "", "!!!"};
+    const QStringList none{"", "", "Table value missing", "!!!"};
+    QTest::newRow("text with a comma") << "'12,5'" << none;
+    QTest::newRow("number and unit") << "'12.5 kg'" << none;
+    QTest::newRow("letters") << "'abc'" << none;
+    QTest::newRow("empty text") << "''" << none;
+    QTest::newRow("text of an infinity") << "'Inf'" << none;
+    QTest::newRow("blob of digits") << "x'31322e35'" << none;
+  }
+  void storedValuesThatAreNoNumbers() {
+    QFETCH(QString, stored);
+    QFETCH(QStringList, shown);
+    WorkedWorld world("2024-03-15");
+    Database& db = world.b.db();
+    db.exec("UPDATE Quote SET QuoteVariableValue=" + stored.toStdString() + " WHERE QuoteVariableName='Weight'");
+    db.exec("UPDATE VariableTable SET VariableTableVarValue=" + stored.toStdString() + " WHERE VariableTableVarID=:V",
+            {{":V", world.w.steelPrice}});
+    const CalculatedQuote c = loadAndCalculate(db, world.w.quote);
+    QCOMPARE((QStringList{c.text(kWeight, 1), c.text(kSteelPrice, 1), c.text(kSteelPrice, 4), c.text(kPrice, 1)}),
+             shown);
+  }
+
   // When the price turns invalid the block of the last valid run stays, with its values.
   void lastValidBlockStays() {
     WorkedWorld world("2024-03-15");

@@ -202,6 +202,30 @@ class TestQuoteCopy : public QObject {
                                                         "QuoteModelSetup+2", "QuoteSetup+1"}));
   }
 
+  // A value that is no number (a text that is not one as the file writes numbers, a blob)
+  // is copied as the NULL it reads as, not as its leading digits.
+  void valuesThatAreNoNumbersCopyAsNull_data() {
+    QTest::addColumn<QString>("stored");  // an SQL literal
+    QTest::addColumn<QString>("copied");
+    QTest::newRow("real") << "12.5" << "real:12.5";
+    QTest::newRow("text with a comma") << "'12,5'" << "NULL";
+    QTest::newRow("letters") << "'abc'" << "NULL";
+    QTest::newRow("empty text") << "''" << "NULL";
+    QTest::newRow("blob of digits") << "x'3132'" << "NULL";
+  }
+  void valuesThatAreNoNumbersCopyAsNull() {
+    QFETCH(QString, stored);
+    QFETCH(QString, copied);
+    World w;
+    w.db.exec("UPDATE Quote SET QuoteVariableValue=" + stored.toStdString() +
+                  " WHERE QuoteSetupID=:ID AND QuoteVariableName='Weight'",
+              {{":ID", w.quote}});
+    const QuoteCopyResult r = w.copy(true);
+    QCOMPARE(render(w.db, "SELECT QuoteVariableValue FROM Quote WHERE QuoteSetupID=:ID AND QuoteVariableName='Weight'",
+                    r.quoteId),
+             QStringList{copied});
+  }
+
   void nullIntegerColumnsAreWrittenAsZero() {
     World w;
     const std::int64_t bare = w.b.quote(w.model, "Bare");
@@ -235,7 +259,8 @@ class TestQuoteCopy : public QObject {
     QTest::newRow("new model, header deleted") << false << "DELETE FROM QuoteSetup WHERE QS_Name='Source'"
                                                << int(Status::NoQuote) << gone;
     QTest::newRow("new model, model deleted")
-        << false << "DELETE FROM QuoteModel WHERE ModelName='Pump' AND ModelVersion=3" << int(Status::NoModel) << "";
+        << false << "DELETE FROM QuoteModel WHERE ModelName='Pump' AND ModelVersion=3" << int(Status::NoModel)
+        << "The quote's model no longer exists: it has been deleted, perhaps in another window.";
   }
   void missingSourceWritesNothing() {
     QFETCH(bool, sameModel);

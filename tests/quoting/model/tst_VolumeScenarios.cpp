@@ -156,6 +156,16 @@ class TestVolumeScenarios : public QObject {
     QCOMPARE(f.orders(2), kOtherScenario);
   }
 
+  // Another program adds quote 12 just as this one adds 11, 12 and 13: 12 stays once,
+  // where the other program put it.
+  void addMeetsTheSameAddOfAnotherProgram() {
+    Fixture f;
+    test::SecondProgram second([](Database& db) { VolumeScenarios(db).addQuote(1, 12, 5); });
+    f.s.addQuotes(1, {11, 12, 13}, 7);
+    QVERIFY(second.ran());
+    QCOMPARE(names(f.s.quotesIn(1)), (QStringList{"12|Q12 : d12|5", "11|Q11 : d11|7", "13|Q13 : d13|7"}));
+  }
+
   void listsReadByTheScenariosOwnId() {
     Fixture f;
     // Two scenarios at the same stored position still show their own quotes.
@@ -249,7 +259,7 @@ class TestVolumeScenarios : public QObject {
     const int quotes = f.count("VolumeQuotes");
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.addQuote(-1, 11, 1));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.addQuotes(-1, {11, 12}, 1));
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.setQuoteVolume(-1, 0, 1));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.setQuoteVolumes(-1, 0, {1}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.updateScenario(-1, "x", 1));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.setScenarioOrders({2, -1}));
     QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.s.insertScenario(-1, "x", 0));
@@ -279,7 +289,7 @@ class TestVolumeScenarios : public QObject {
     else if (write == "remove") QVERIFY_THROWS_EXCEPTION(DbError, f.s.removeQuote(1, 0));
     else if (write == "remove all") QVERIFY_THROWS_EXCEPTION(DbError, f.s.removeAllQuotes(1));
     else if (write == "move") QVERIFY_THROWS_EXCEPTION(DbError, f.s.moveQuote(1, 0, QuoteMove::Down));
-    else if (write == "volume") QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolume(1, 0, 5));
+    else if (write == "volume") QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolumes(1, 0, {5}));
     else if (write == "rename") QVERIFY_THROWS_EXCEPTION(DbError, f.s.updateScenario(1, "Peak", 5));
     else if (write == "orders") QVERIFY_THROWS_EXCEPTION(DbError, f.s.setScenarioOrders({2, 1}));
     else QVERIFY_THROWS_EXCEPTION(DbError, f.s.deleteScenario(1));
@@ -327,13 +337,40 @@ class TestVolumeScenarios : public QObject {
     QVERIFY(!f.db.inTransaction());
   }
 
-  void quoteVolumeGoesToItsOrder() {
+  void quoteVolumesGoToTheirOrders() {
     Fixture f;
     f.fill(1, {11, 12});
-    f.s.setQuoteVolume(1, 1, 12.5);
-    // No quote at that order (another window took it out): nothing changes, and it says so.
-    QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolume(1, 2, 3));
+    f.s.setQuoteVolumes(1, 1, {12.5});
+    // No quote at an order (another window took it out): nothing changes, the volumes
+    // before it included, and it says so.
+    QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolumes(1, 2, {3}));
+    QVERIFY_THROWS_EXCEPTION(DbError, f.s.setQuoteVolumes(1, 0, {7, 8, 9}));
     QCOMPARE(names(f.s.quotesIn(1)), (QStringList{"11|Q11 : d11|110", "12|Q12 : d12|12.5"}));
+    f.s.setQuoteVolumes(1, 0, {7, 8});
+    QCOMPARE(names(f.s.quotesIn(1)), (QStringList{"11|Q11 : d11|7", "12|Q12 : d12|8"}));
+    QVERIFY(!f.db.inTransaction());
+  }
+
+  // A stored volume that is no number (a text that is not one as the file writes numbers,
+  // a blob) reads as a NULL volume does, 0, and not as its leading digits.
+  void storedVolumesThatAreNoNumbers_data() {
+    QTest::addColumn<QString>("stored");  // an SQL literal
+    QTest::addColumn<double>("volume");
+    QTest::newRow("real") << "12.5" << 12.5;
+    QTest::newRow("NULL") << "NULL" << 0.0;
+    QTest::newRow("text with a comma") << "'12,5'" << 0.0;
+    QTest::newRow("letters") << "'abc'" << 0.0;
+    QTest::newRow("blob of digits") << "x'3132'" << 0.0;
+  }
+  void storedVolumesThatAreNoNumbers() {
+    QFETCH(QString, stored);
+    QFETCH(double, volume);
+    Fixture f;
+    f.fill(1, {11});
+    f.db.exec("UPDATE Volumes SET VolumeGenVolume=" + stored.toStdString() + " WHERE VolumeID=1");
+    f.db.exec("UPDATE VolumeQuotes SET VQ_QuoteVolume=" + stored.toStdString());
+    QCOMPARE(f.s.scenarios(1).at(0).VolumeGenVolume, volume);
+    QCOMPARE(f.s.quotesIn(1).at(0).Volume, volume);
   }
 
   void volumeTexts_data() {

@@ -61,6 +61,39 @@ class TestWorksheet : public QObject {
     QVERIFY(s.merges().empty());
   }
 
+  // A text from the file is kept as it is shown, and as every file written can hold it:
+  // each byte that is not UTF-8, as Qt reads it for the screen, and each character XML
+  // refuses become U+FFFD.
+  void textsAsShown_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("qtReadsSo");  // Qt's own reading of the bytes gives `shown`
+    const QString r(QChar(0xFFFD));
+    QTest::newRow("clean, with tab and line breaks") << QByteArray("a\tb\nc\rd ~") << QString("a\tb\nc\rd ~") << true;
+    QTest::newRow("characters of every length") << QByteArray("\xC3\xA4\xE2\x82\xAC\xF0\x9D\x84\x9E\xEF\xBF\xBD")
+                                                << QString::fromUcs4(U"\u00E4\u20AC\U0001D11E\uFFFD") << true;
+    QTest::newRow("not UTF-8, from another program") << QByteArray("\x41\xC3\x28\xFF\xFE\x42")
+                                                     << QString("A") + r + "(" + r + r + "B" << true;
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80!") << r + r + r + "!" << true;
+    QTest::newRow("overlong forms") << QByteArray("\xC0\xAF\xE0\x80\xAF") << QString(5, r[0]) << true;
+    QTest::newRow("cut short before a letter") << QByteArray("\xE2\x82x") << r + r + "x" << true;
+    QTest::newRow("cut short at the end") << QByteArray("ab\xF0\x9D\x84") << "ab" + r + r + r << true;
+    QTest::newRow("beyond U+10FFFF") << QByteArray("\xF4\x90\x80\x80\xF5") << QString(5, r[0]) << true;
+    QTest::newRow("C0 controls; DEL stays") << QByteArray("a\x01" "b\x1B[2Jc\x7F") << "a" + r + "b" + r + "[2Jc\x7F"
+                                            << false;
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << "a" + r + "b" << false;
+    QTest::newRow("U+FFFE and U+FFFF") << QByteArray("x\xEF\xBF\xBEy\xEF\xBF\xBFz") << "x" + r + "y" + r + "z" << false;
+  }
+  void textsAsShown() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(bool, qtReadsSo);
+    Worksheet s;
+    s.setText(0, 0, bytes.toStdString());
+    QCOMPARE(QByteArray::fromStdString(text(s, 0, 0)), shown.toUtf8());
+    if (qtReadsSo) QCOMPARE(QString::fromUtf8(bytes), shown);
+  }
+
   void numbersShowTheirStyle_data() {
     QTest::addColumn<char>("separator");
     QTest::addColumn<double>("value");

@@ -1,16 +1,19 @@
-// The .xlsx export, read back with openpyxl (tests/quoting/model/xlsx_dump.py).
+// The .xlsx export, read back with openpyxl (tests/fixtures/xlsx_dump.py), under the
+// point locale and a real comma locale of the C library.
 
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
 #include <set>
-#include <unistd.h>
+#include <xlsxwriter.h>
 
 #include "core/DebugTrace.h"
 #include "tests/fixtures/XlsxReadBack.h"
@@ -21,6 +24,7 @@
 #include "quoting/model/QuoteSheet.h"
 #include "quoting/model/Worksheet.h"
 #include "quoting/model/XlsxExport.h"
+#include "tests/fixtures/CommaLocale.h"
 #include "tests/fixtures/FileSizeLimit.h"
 #include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/TestEnvironment.h"
@@ -86,6 +90,26 @@ Worksheet bulkySheet() {
   return s;
 }
 
+// A reason with the system's words put in for "{EACCES}" and the like, in the language of
+// the process's locale, as the system says them.
+QString inSystemWords(QString reason) {
+  for (const auto& [name, code] : {std::pair{"{EACCES}", EACCES}, {"{EISDIR}", EISDIR}, {"{EFBIG}", EFBIG}})
+    reason.replace(name, QString::fromLocal8Bit(std::strerror(code)));
+  return reason;
+}
+
+// Sets the error that closing a workbook gives for the scope.
+class CloseError {
+ public:
+  explicit CloseError(int code) : saved_(setWorkbookCloseError(code)) {}
+  ~CloseError() { setWorkbookCloseError(saved_); }
+  CloseError(const CloseError&) = delete;
+  CloseError& operator=(const CloseError&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace
 
 class TestXlsxExport : public QObject {
@@ -105,14 +129,21 @@ class TestXlsxExport : public QObject {
     QCOMPARE(cell(readBack(env.path("first.xlsx")), "A1")["value"].toString(), QString("x"));
   }
 
+  // The decimal separator a user sees, and the C library's locale: C.UTF-8, as the
+  // program sets its numbers, or a real comma locale (de_DE.UTF-8), whose printf writes
+  // "2,5", as a caller may leave it.
   void workedQuote_data() {
     QTest::addColumn<char>("separator");
-    QTest::newRow("point") << '.';
-    QTest::newRow("comma") << ',';
+    QTest::addColumn<bool>("commaNumbers");  // the C library's numbers too
+    QTest::newRow("point") << '.' << false;
+    QTest::newRow("comma") << ',' << false;
+    QTest::newRow("comma, the C library's numbers too") << ',' << true;
   }
   void workedQuote() {
     QFETCH(char, separator);
+    QFETCH(bool, commaNumbers);
     TestEnvironment env;
+    const ProcessLocale locale(commaNumbers ? commaLocale() : "C.UTF-8");
     setDecimalSeparator(separator);
     const Worksheet sheet = workedSheet();
     const std::string file = env.path("quote.xlsx");
@@ -139,6 +170,7 @@ class TestXlsxExport : public QObject {
     // Values as numbers with the digits the sheet shows, whatever the separator.
     const QJsonObject steel = cell(dump, "B7");
     QCOMPARE(steel["type"].toString(), QString("n"));
+    QVERIFY(steel["value"].isDouble());
     QCOMPARE(steel["value"].toDouble(), 2.5);
     QCOMPARE(steel["format"].toString(), QString("0.0"));
     QCOMPARE(steel["horizontal"].toString(), QString("center"));
@@ -173,6 +205,7 @@ class TestXlsxExport : public QObject {
 
     // Fitted name column, hidden info columns.
     const QJsonObject columns = dump["columns"].toObject();
+    QVERIFY(columns["A"]["width"].isDouble());
     QVERIFY(columns["A"]["width"].toDouble() > Worksheet::kDefaultWidth);
     QVERIFY(columns["D"]["hidden"].toBool());
     QVERIFY(columns["E"]["hidden"].toBool());
@@ -180,8 +213,13 @@ class TestXlsxExport : public QObject {
   }
 
   // Each number gets the format of the digits it shows; blanks only where they show a fill.
+  void numbersAsShown_data() { workedQuote_data(); }
   void numbersAsShown() {
+    QFETCH(char, separator);
+    QFETCH(bool, commaNumbers);
     TestEnvironment env(false);
+    const ProcessLocale locale(commaNumbers ? commaLocale() : "C.UTF-8");
+    setDecimalSeparator(separator);
     Worksheet s;
     CellFormat share, two, grey;
     share.Number = NumberStyle::Share;
@@ -205,6 +243,7 @@ class TestXlsxExport : public QObject {
     auto check = [&](const char* name, double value, const char* format) {
       const QJsonObject c = cell(dump, name);
       QCOMPARE(c["type"].toString(), QString("n"));
+      QVERIFY(c["value"].isDouble());
       QCOMPARE(c["value"].toDouble(), value);
       QCOMPARE(c["format"].toString(), QString(format));
     };
@@ -274,17 +313,19 @@ class TestXlsxExport : public QObject {
     QTest::addColumn<QString>("target");  // inside the test folder
     QTest::addColumn<QString>("reason");  // {dir}: the test folder
     QTest::newRow("missing folder") << "" << "missing/quote.xlsx" << "the folder \"{dir}/missing\" does not exist";
-    QTest::newRow("a folder as the target") << "folder" << "quote.xlsx" << "Is a directory";
-    QTest::newRow("folder without write permission") << "locked folder" << "locked/quote.xlsx" << "Permission denied";
-    QTest::newRow("read-only workbook") << "read-only" << "quote.xlsx" << "Permission denied";
-    QTest::newRow("write cut short") << "cut short" << "quote.xlsx" << "File too large";
-    QTest::newRow("write cut short over a workbook") << "cut short, old" << "quote.xlsx" << "File too large";
+    QTest::newRow("a folder as the target") << "folder" << "quote.xlsx" << "{EISDIR}";
+    QTest::newRow("folder without write permission") << "locked folder" << "locked/quote.xlsx" << "{EACCES}";
+    QTest::newRow("read-only workbook") << "read-only" << "quote.xlsx" << "{EACCES}";
+    QTest::newRow("write cut short") << "cut short" << "quote.xlsx" << "{EFBIG}";
+    QTest::newRow("write cut short over a workbook") << "cut short, old" << "quote.xlsx" << "{EFBIG}";
+    // A package of more than 3,276 quotes: a sheet holds 16,384 columns, to XFD.
+    QTest::newRow("more columns than a sheet holds")
+        << "too wide" << "quote.xlsx" << "cell XFE1: Worksheet row or column index out of range.";
   }
   void failureKeepsTheOldFile() {
     QFETCH(QString, kind);
     QFETCH(QString, target);
     QFETCH(QString, reason);
-    if ((kind == "locked folder" || kind == "read-only") && ::geteuid() == 0) QSKIP("root writes anywhere");
     TestEnvironment env(false);
     const std::string file = env.path(target.toStdString());
     const std::string folder = std::filesystem::path(file).parent_path().string();
@@ -293,17 +334,25 @@ class TestXlsxExport : public QObject {
     if (kind == "folder") std::filesystem::create_directory(file);
     if (kind == "locked folder") std::filesystem::create_directory(folder);
     if (kind == "read-only" || kind == "cut short, old") writeXlsx(old, file);
-    if (kind == "read-only") std::filesystem::permissions(file, std::filesystem::perms::owner_read);
-    if (kind == "locked folder") std::filesystem::permissions(folder, std::filesystem::perms::owner_read |
-                                                                          std::filesystem::perms::owner_exec);
+    namespace fs = std::filesystem;
+    // Nobody may write the workbook; everybody may write its folder.
+    if (kind == "read-only") fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (kind == "read-only") fs::permissions(folder, fs::perms::all, fs::perm_options::add);
+    if (kind == "locked folder")
+      fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
     const std::set<std::string> namesBefore = namesIn(folder);
     const std::string bytesBefore = bytesOf(file);
 
-    const Worksheet sheet = bulkySheet();
+    Worksheet sheet = bulkySheet();
+    if (kind == "too wide") sheet.setText(0, 16384, "x");
     std::string message;
     try {
       std::optional<FileSizeLimit> limit;
       if (kind.startsWith("cut short")) limit.emplace(4096);
+      // Root writes whatever the permissions say: these rows run as nobody.
+      std::optional<Unprivileged> unprivileged;
+      if (kind == "locked folder" || kind == "read-only") unprivileged.emplace(env.path(""));
       writeXlsx(sheet, file);
     } catch (const IoError& e) {
       message = e.what();
@@ -315,7 +364,72 @@ class TestXlsxExport : public QObject {
     if (!bytesBefore.empty()) QCOMPARE(cell(readBack(file), "A1")["value"].toString(), QString("old"));
     QCOMPARE(QString::fromStdString(message),
              "Could not write the file \"" + QString::fromStdString(file) + "\": " +
-                 QString(reason).replace("{dir}", env.qpath("")));
+                 inSystemWords(reason).replace("{dir}", env.qpath("")));
+  }
+
+  // An error of the library itself when it closes the workbook, which writes the file,
+  // is reported in its words; an existing file stays as it was, nothing new is left.
+  void closeErrorIsReported_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("memory") << int(LXW_ERROR_MEMORY_MALLOC_FAILED)
+                            << "Memory error, failed to malloc() required memory.";
+    QTest::newRow("zip parameter") << int(LXW_ERROR_ZIP_PARAMETER_ERROR)
+                                   << "Zip error ZIP_PARAMERROR while creating the xlsx file.";
+    QTest::newRow("zip64 needed") << int(LXW_ERROR_ZIP_BAD_ZIP_FILE)
+                                  << "Zip error ZIP_BADZIPFILE (use_zip64 option may be required).";
+    QTest::newRow("adding a part") << int(LXW_ERROR_ZIP_FILE_ADD)
+                                   << "File error or unknown zip error when adding sub file to xlsx file.";
+    // Of the kinds a failed system call gives, here with no system error behind them.
+    QTest::newRow("temporary file") << int(LXW_ERROR_CREATING_TMPFILE)
+                                    << "Error encountered when creating a tmpfile during file assembly.";
+    QTest::newRow("zip close") << int(LXW_ERROR_ZIP_CLOSE) << "Unknown zip error when closing xlsx file.";
+  }
+  void closeErrorIsReported() {
+    QFETCH(int, code);
+    QFETCH(QString, reason);
+    TestEnvironment env(false);
+    const std::string file = env.path("quote.xlsx");
+    Worksheet old;
+    old.setText(0, 0, "old");
+    writeXlsx(old, file);
+    const std::string bytesBefore = bytesOf(file);
+    std::string message;
+    try {
+      const CloseError closeError(code);
+      writeXlsx(bulkySheet(), file);
+    } catch (const IoError& e) {
+      message = e.what();
+    }
+    QCOMPARE(QString::fromStdString(message), "Could not write the file \"" + env.qpath("quote.xlsx") + "\": " + reason);
+    QCOMPARE(bytesOf(file), bytesBefore);
+    QCOMPARE(namesIn(env.path("")), std::set<std::string>{"quote.xlsx"});
+  }
+
+  // A text longer than a spreadsheet's cell holds, 32,767 characters as UTF-16 counts
+  // them, is cut at a character to end in "…", so that the workbook opens.
+  void longTextIsCut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("written");
+    const QString clef = QString::fromUcs4(U"\U0001D11E");  // two UTF-16 units
+    QTest::newRow("32,767 characters") << QString(32767, 'a') << QString(32767, 'a');
+    QTest::newRow("32,768 characters") << QString(32768, 'a') << QString(32766, 'a') + QChar(0x2026);
+    QTest::newRow("40,000 euro signs") << QString(40000, QChar(0x20AC)) << QString(32766, QChar(0x20AC)) + QChar(0x2026);
+    QTest::newRow("beyond U+FFFF, 32,767 units") << clef.repeated(16383) + "a" << clef.repeated(16383) + "a";
+    QTest::newRow("beyond U+FFFF, 32,768 units") << clef.repeated(16384) << clef.repeated(16383) + QChar(0x2026);
+  }
+  void longTextIsCut() {
+    QFETCH(QString, text);
+    QFETCH(QString, written);
+    TestEnvironment env(false);
+    Worksheet s;
+    s.setText(0, 0, text.toStdString());
+    s.setText(1, 0, "next");
+    const std::string file = env.path("long.xlsx");
+    writeXlsx(s, file);
+    const QJsonObject dump = readBack(file);
+    QCOMPARE(cell(dump, "A1")["value"].toString(), written);
+    QCOMPARE(cell(dump, "A2")["value"].toString(), QString("next"));
   }
 };
 
