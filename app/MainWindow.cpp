@@ -14,6 +14,7 @@
 #include "quoting/QuotingOpeners.h"
 #include "ui/Dialogs.h"
 #include "ui/ErrorReport.h"
+#include "ui/LazyIcons.h"
 #include "ui/ModalResult.h"
 #include "ui_MainWindow.h"
 
@@ -29,10 +30,13 @@ QString currentDatabase() { return QString::fromStdString(GlobalSettings.DataBas
 TWMain::TWMain(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::TWMain>()) {
   initAppResources();
   ui->setupUi(this);
-  // With its size given the icon is read only when something shows it.
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/orvalstrand-64.png"), QSize(64, 64));
-  setWindowIcon(icon);
+  // The white room around the picture is the central widget's own background: a style
+  // sheet would hand every widget of the window to the slower style-sheet style.
+  QPalette white = ui->centralwidget->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  ui->centralwidget->setPalette(white);
+  ui->centralwidget->setAutoFillBackground(true);
+  setWindowIcon(pngIcon(QStringLiteral(":/orvalstrand-64.png")));
   setHelpKeyword(this, kHelpKeyword);
   // No control here takes the focus, so the window holds it itself. The menu bar, when
   // its keys (Alt, a menu's letter with Alt) end, hands the focus back to where it was;

@@ -105,21 +105,14 @@ Params TModelForm::editParams() const {
 
 // ---- the steps
 
-bool TModelForm::isNameExists(Database& db, const QString& name, int& version) {
-  const auto row = db.queryOne(
-      "SELECT ModelVersion FROM QuoteModel WHERE ModelName=:name ORDER BY ModelVersion DESC LIMIT 1",
-      {{":name", name.toStdString()}});
-  version = row ? int(row->integer("ModelVersion")) + 1 : 1;
-  return row.has_value();
-}
-
 void TModelForm::addAsNew(Database& db) {
   const QString name = ui->ed_name->text();
   if (name.isEmpty() || currency().isEmpty()) return;
-  int version = 1;
-  if (isNameExists(db, name, version)) {
+  std::int64_t version = 1;
+  // The model's version lookup (core), not the list's name test.
+  if (orv::isNameExists(db, name.toStdString(), version)) {
     const QString text = "This model already exists! Should I add a new version with version number: " +
-                         QString::fromStdString(formatNumber(version)) + " ?";
+                         QString::fromStdString(formatNumber(static_cast<double>(version))) + " ?";
     if (askNoYes(this, QStringLiteral("Model Exists"), text, DialogIcon::Confirmation) == mrYes)
       SaveNewModel(db, version);
     return;
@@ -129,14 +122,14 @@ void TModelForm::addAsNew(Database& db) {
   SaveNewModel(db, 1);
 }
 
-void TModelForm::SaveNewModel(Database& db, int version) {
+void TModelForm::SaveNewModel(Database& db, std::int64_t version) {
   writeAndReload(db, [&] {
     // The version is looked up again under the write lock: another program may have
     // added this name since, and then the row takes the next free version, never one
     // stored already.
     Transaction t(db);
-    int next = 1;
-    isNameExists(db, ui->ed_name->text(), next);
+    std::int64_t next = 1;
+    orv::isNameExists(db, ui->ed_name->text().toStdString(), next);
     Params params = editParams();
     params.emplace_back(":version", std::max(version, next));
     db.exec(setup().insertSql.toStdString(), params);

@@ -4,6 +4,7 @@
 // empty structure. A model with a structure or a quote is not deleted.
 
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
 #include "ui/BaseDataList.h"
@@ -20,13 +21,9 @@ class TModelForm : public BaseDataList {
   explicit TModelForm(QWidget* parent = nullptr);
   ~TModelForm() override;
 
-  // The version lookup: true when a model of exactly this name exists; `version` is then
-  // its highest version + 1, otherwise 1.
-  using BaseDataList::isNameExists;
-  bool isNameExists(Database& db, const QString& name, int& version);
   // Stores the edits as a new model of `version`, or of the next free version where
   // `version` has been stored meanwhile, then empties them.
-  void SaveNewModel(Database& db, int version);
+  void SaveNewModel(Database& db, std::int64_t version);
 
   // The currencies offered: "EUR", "USD", then the other ISO 4217 codes alphabetically.
   static const QStringList& currencyList();

@@ -5,6 +5,7 @@
 #include <QIcon>
 
 #include "ui/Help.h"
+#include "ui/LazyIcons.h"
 #include "ui/ModalResult.h"
 #include "ui/Openers.h"
 #include "ui_about.h"
@@ -17,7 +18,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent), ui(std::make_unique<U
   keepOnlyCloseButton(this);
   setHelpKeyword(this, kHelpKeyword);
 
-  ui->Image1->setPixmap(QIcon(QStringLiteral(":/orvalstrand-64.png")).pixmap(48, 48));
+  ui->Image1->setPixmap(pngIcon(QStringLiteral(":/orvalstrand-64.png")).pixmap(48, 48));
   QFont name = ui->Label1->font();
   name.setPixelSize(15);
   name.setBold(true);

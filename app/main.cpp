@@ -12,6 +12,7 @@
 #include "core/Globals.h"
 #include "core/NumberText.h"
 #include "ui/KeyboardRules.h"
+#include "ui/LazyIcons.h"
 #include "ui/TraceFlush.h"
 #include "ui/WindowPlacement.h"
 
@@ -41,6 +42,8 @@ int main(int argc, char* argv[]) {
   orv::setDecimalSeparator(separator ? separator : '.');
 
   orv::installKeyboardRules();
+  // Menu bars read their overflow arrow only when it is drawn.
+  QApplication::setStyle(new orv::LazyIconStyle);
 
   orv::GlobalSettings.ConfigDir = orv::userConfigFolder();
 

@@ -92,6 +92,14 @@ double timedAction(F&& f) {
   });
 }
 
+// The middle value (the upper of the two middle ones of an even count).
+inline double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
 // The median, over `runs` runs, of the seconds `b` takes over the seconds `a` takes (each
 // returns its own time), the two run one right after the other every time: a shared
 // machine that slows down or speeds up meanwhile weighs on both sides alike.
@@ -102,9 +110,7 @@ double pairedRatio(int runs, A&& a, B&& b) {
     const double first = a();
     ratios.push_back(b() / first);
   }
-  const auto middle = ratios.begin() + static_cast<std::ptrdiff_t>(ratios.size() / 2);
-  std::nth_element(ratios.begin(), middle, ratios.end());
-  return *middle;
+  return median(std::move(ratios));
 }
 
 // A new temporary folder holding "bench.db" with every table, named in GlobalSettings.

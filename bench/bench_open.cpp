@@ -28,14 +28,14 @@
 //   trace_cost              "Edit Quote" of 30001 lines / the same with the     <= 1.15
 //                           trace discarded
 //   first_open_vs_raw       the first "Edit Quote" of 30001 lines in a fresh    <= 3
-//                           process / a plain sqlite3 read of its rows on a new
-//                           connection there (both summed over two processes, the
-//                           read after the open in one and before it in the other)
+//                           process / a plain sqlite3 read of its rows in a fresh
+//                           process of its own (both cold, run one after the other)
 //   package_vs_quotes       "Edit Package" of 10 x 3001 lines / ten "Edit Quote" <= 1.2
 //                           windows
 //   package_open_vs_quotes  the package's choice in "Select Package" to its     <= 2
 //                           painted worksheet / ten "Edit Quote" windows
-// The first open runs in a child: this program started again with "--first-open".
+// The first open and the plain read run in children: this program started again with
+// "--first-open" or "--raw-read".
 
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -92,7 +92,7 @@ constexpr int kSmallCenters = 100;    // 3001 lines
 constexpr int kLargeCenters = 1000;   // 30001 lines
 constexpr int kCrowdModels = 100;     // of 3001 lines each
 constexpr int kPackageQuotes = 10;
-constexpr int kFirstOpenPairs = 9;    // of fresh processes, one with the plain read after the open, one before
+constexpr int kFirstOpenPairs = 9;    // of fresh processes, the first open in one and the plain read in the other
 
 // One database file and what the benchmarks use of it.
 struct File {
@@ -334,40 +334,42 @@ double rawRead(const std::string& path, std::int64_t quote) {
   });
 }
 
-// The child: the program's main window is up, then the first "Edit Quote" of the process
-// and the plain read, in the order asked (whichever runs second finds the library's code
-// and the file's pages warm). Prints both times in seconds.
+// The first-open child: the program's main window is up, then the first "Edit Quote" of
+// the process. Prints its time in seconds.
 int firstOpenChild(int argc, char** argv) {
   const std::string path = argv[2];
   const std::int64_t quote = std::stoll(argv[3]);
-  const bool rawFirst = std::strcmp(argv[4], "raw-first") == 0;
   QApplication app(argc, argv);
   orv::flushTraceWhenWaiting();
   orv::bench::TracePipe trace;
   orv::setDialogService(std::make_unique<orv::bench::NoDialogs>());
   orv::GlobalSettings.DataBaseDir = path;
-  {
-    QMainWindow main;
-    main.menuBar()->addMenu(QStringLiteral("Quotes"));
-    main.resize(966, 552);
-    main.show();
-    while (!main.windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    main.repaint();
-    const double rawBefore = rawFirst ? rawRead(path, quote) : 0;
-    std::unique_ptr<orv::TEditQuoteForm> w;
-    const double first = timedAction([&] {
-      w = std::make_unique<orv::TEditQuoteForm>(&main);
-      w->Init(quote);
-      showLoaded(*w);
-    });
-    const double raw = rawFirst ? rawBefore : rawRead(path, quote);
-    std::cout << first << " " << raw << std::endl;
-  }
+  QMainWindow main;
+  main.menuBar()->addMenu(QStringLiteral("Quotes"));
+  main.resize(966, 552);
+  main.show();
+  while (!main.windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  main.repaint();
+  std::unique_ptr<orv::TEditQuoteForm> w;
+  const double first = timedAction([&] {
+    w = std::make_unique<orv::TEditQuoteForm>(&main);
+    w->Init(quote);
+    showLoaded(*w);
+  });
+  std::cout << first << std::endl;
   return 0;
 }
 
-// Runs the child once; its two times.
-std::pair<double, double> firstOpenInChild(const File& file, bool rawFirst) {
+// The plain-read child: nothing but the read, the first use of sqlite3 in the process.
+// Prints its time in seconds.
+int rawReadChild(char** argv) {
+  std::cout << rawRead(argv[2], std::stoll(argv[3])) << std::endl;
+  return 0;
+}
+
+// Runs this program as a child with `mode` (--first-open or --raw-read) on the file's
+// measured quote; the seconds it prints.
+double inChild(const File& file, const char* mode) {
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("no pipe");
   posix_spawn_file_actions_t actions;
@@ -375,32 +377,32 @@ std::pair<double, double> firstOpenInChild(const File& file, bool rawFirst) {
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   const std::string quote = std::to_string(file.quotes.front());
-  std::string self = "/proc/self/exe", flag = "--first-open", path = file.path;
-  std::string order = rawFirst ? "raw-first" : "open-first";
-  char* args[] = {self.data(), flag.data(), path.data(), const_cast<char*>(quote.c_str()), order.data(), nullptr};
+  std::string self = "/proc/self/exe", flag = mode, path = file.path;
+  char* args[] = {self.data(), flag.data(), path.data(), const_cast<char*>(quote.c_str()), nullptr};
   pid_t pid = 0;
   const int spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, args, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
-  if (spawned != 0) throw std::runtime_error("cannot start the first-open child");
+  if (spawned != 0) throw std::runtime_error(std::string("cannot start the child ") + mode);
   std::string text;
   char chunk[256];
   for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<std::size_t>(n));
   ::close(out[0]);
   int status = 0;
   waitpid(pid, &status, 0);
-  double first = 0, raw = 0;
-  std::istringstream(text) >> first >> raw;
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || first <= 0 || raw <= 0)
-    throw std::runtime_error("the first-open child failed");
-  return {first, raw};
+  double seconds = 0;
+  std::istringstream(text) >> seconds;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || seconds <= 0)
+    throw std::runtime_error(std::string("the child ") + mode + " failed");
+  return seconds;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (argc == 5 && std::strcmp(argv[1], "--first-open") == 0) return firstOpenChild(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], "--first-open") == 0) return firstOpenChild(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], "--raw-read") == 0) return rawReadChild(argv);
 
   QApplication app(argc, argv);
   orv::flushTraceWhenWaiting();  // as the program does
@@ -419,31 +421,17 @@ int main(int argc, char** argv) {
   }();
   const double windowVsOpen = orv::bench::pairedRatio(5, openOf(setup.large), largeWindow);
   const double traceCost = orv::bench::pairedRatio(7, largeWindowTraceDiscarded, largeWindow);
-  // A run is a pair of fresh processes, the plain read after the open in one and before
-  // it in the other, since whichever comes second finds the library and the file warm.
+  // A run is a pair of fresh processes: the plain read in one, then the first open in the other.
   std::vector<double> firstOpens, raws;
   const double firstOpenVsRaw = orv::bench::pairedRatio(
-      kFirstOpenPairs,
-      [&] {
-        double raw = 0;
-        for (bool rawFirst : {false, true}) {
-          const auto [first, read] = firstOpenInChild(setup.large, rawFirst);
-          firstOpens.push_back(first);
-          raws.push_back(read);
-          raw += read;
-        }
-        return raw;
-      },
-      [&] { return firstOpens[firstOpens.size() - 2] + firstOpens.back(); });
+      kFirstOpenPairs, [&] { return raws.emplace_back(inChild(setup.large, "--raw-read")); },
+      [&] { return firstOpens.emplace_back(inChild(setup.large, "--first-open")); });
   const double packageVsQuotes = orv::bench::pairedRatio(7, tenQuoteWindows, packageWindow);
   const double packageOpenVsQuotes = orv::bench::pairedRatio(7, tenQuoteWindows, packageChoice);
 
   for (const File* f : {&setup.small, &setup.large, &setup.crowded, &setup.package})
     std::filesystem::remove_all(f->folder);
-  auto median = [](std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2] * 1000;
-  };
+  auto ms = [](const std::vector<double>& seconds) { return orv::bench::median(seconds) * 1000; };
   printFigure("open_3000_ms", medians["BM_OpenSmall"]);
   printFigure("open_30000_ms", medians["BM_OpenLarge"]);
   printFigure("open_scaling", openScaling, 11);
@@ -455,8 +443,8 @@ int main(int argc, char** argv) {
   printFigure("window_30000_ms", medians["BM_WindowLarge"]);
   printFigure("window_vs_open", windowVsOpen, 2);
   printFigure("trace_cost", traceCost, 1.15);
-  printFigure("first_open_30000_ms", median(firstOpens));
-  printFigure("raw_read_30000_ms", median(raws));
+  printFigure("first_open_30000_ms", ms(firstOpens));
+  printFigure("raw_read_30000_ms", ms(raws));
   printFigure("first_open_vs_raw", firstOpenVsRaw, 3);
   printFigure("ten_quote_windows_ms", medians["BM_TenQuoteWindows"]);
   printFigure("package_window_ms", medians["BM_PackageWindow"]);

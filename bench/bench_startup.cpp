@@ -1,8 +1,10 @@
 // Start-up time: the program from its start to its main window shown and the first
 // show's work done (offscreen, a settings file naming a valid database, standard output a
 // pipe that a thread drains), against a bare QMainWindow program started the same way.
-// Median of 20 starts each; startup_vs_bare has the goal at most 2.5 (a bare start varies
-// between about 16 and 22 ms here, which moves the ratio by a third).
+// The two start alternately, bare then program, 20 times; startup_vs_bare is the median
+// of the 20 pairs' ratios, so that a machine that slows down or speeds up meanwhile
+// weighs on both sides alike, and has the goal at most 1.5. The times are the medians
+// of each side.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -43,14 +45,6 @@ double runOnce(const std::string& program) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double medianOf(const std::string& program) {
-  runOnce(program);  // warm the file cache
-  std::vector<double> times;
-  for (int i = 0; i < kRuns; ++i) times.push_back(runOnce(program));
-  std::sort(times.begin(), times.end());
-  return (times[kRuns / 2 - 1] + times[kRuns / 2]) / 2;
-}
-
 }  // namespace
 
 int main() {
@@ -67,11 +61,15 @@ int main() {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   setenv("ORV_QUIT_AFTER_FIRST_SHOW", "1", 1);
 
-  const double program = medianOf(ORV_PROGRAM);
-  const double bare = medianOf(ORV_BARE_PROGRAM);
+  runOnce(ORV_PROGRAM);  // warm the file cache
+  runOnce(ORV_BARE_PROGRAM);
+  std::vector<double> programs, bares;
+  const double ratio = orv::bench::pairedRatio(
+      kRuns, [&] { return bares.emplace_back(runOnce(ORV_BARE_PROGRAM)); },
+      [&] { return programs.emplace_back(runOnce(ORV_PROGRAM)); });
   fs::remove_all(folder);
-  std::cout << "startup_ms: " << orv::formatAmount(program) << "\n";
-  std::cout << "bare_startup_ms: " << orv::formatAmount(bare) << "\n";
-  orv::bench::printFigure("startup_vs_bare", bare > 0 ? program / bare : 0.0, 2.5);
+  std::cout << "startup_ms: " << orv::formatAmount(orv::bench::median(programs)) << "\n";
+  std::cout << "bare_startup_ms: " << orv::formatAmount(orv::bench::median(bares)) << "\n";
+  orv::bench::printFigure("startup_vs_bare", ratio, 1.5);
   return 0;
 }

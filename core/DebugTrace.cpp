@@ -1,19 +1,24 @@
 #include "core/DebugTrace.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/ShownText.h"
 
 namespace orv {
 namespace {
 
-// A quarter of a pipe's buffer: a block costs one write, and the program writes on while
-// the reader is a few blocks behind instead of waiting for it to take each one.
-constexpr std::size_t kBlock = 16 * 1024;
+// A block costs one write, and wakes the reader once. A pipe on standard output is given
+// room for four blocks, so that the program writes on while the reader is a few blocks
+// behind instead of waiting for it to take each one. (A pipe holds 64 KiB unless asked
+// for more; a calculation of 20,000 results traces some 4 MiB.)
+constexpr std::size_t kBlock = 256 * 1024;
+constexpr int kPipeRoom = 4 * static_cast<int>(kBlock);
 
 // Writes all of `text`; false when the output fails (a closed pipe, a full disk).
 bool writeAll(std::string_view text) {
@@ -92,6 +97,8 @@ struct Trace {
 
   void useStandardOutput() {
     terminal = ::isatty(STDOUT_FILENO) == 1;
+    // Fails harmlessly where standard output is no pipe, or the system allows less.
+    if (!terminal) ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, kPipeRoom);
     block.reserve(kBlock + 256);
   }
 

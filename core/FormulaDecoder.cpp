@@ -171,8 +171,9 @@ double evaluatePostfix(std::string_view formula, const std::vector<std::string_v
     double number;
   };
   auto numberOf = [](const Operand& v) { return v.text.empty() ? v.number : parseNumber(v.text); };
-  std::vector<Operand> values;
-  values.reserve(postfix.size());
+  // Kept from one walk to the next, as the lists of TFormulaTemplate::Evaluate are.
+  thread_local std::vector<Operand> values;
+  values.clear();
   for (std::size_t i = 0; i < postfix.size(); ++i) {
     const std::string_view t = postfix[i];
     double r;
@@ -346,11 +347,13 @@ double TFormulaTemplate::Evaluate(std::string_view text, const std::vector<Numbe
                                   std::int32_t& errorFlag) const {
   static constexpr std::string_view kNeg = "neg";
   // The postfix list of the filled-in text: a number in place of its variable token, or
-  // for «neg(2.5)» its digits and "neg", as the conversion puts them.
-  std::vector<std::string_view> postfix;
-  std::vector<std::optional<double>> read;
-  postfix.reserve(postfix_.size() + numbers.size());
-  read.reserve(postfix_.size() + numbers.size());
+  // for «neg(2.5)» its digits and "neg", as the conversion puts them. The lists are kept
+  // from one evaluation to the next: a calculation of 20,000 results would take their
+  // memory and give it back 20,000 times.
+  thread_local std::vector<std::string_view> postfix;
+  thread_local std::vector<std::optional<double>> read;
+  postfix.clear();
+  read.clear();
   for (std::size_t k : postfix_) {
     if (variable_[k] < 0) {
       postfix.push_back(tokens_[k]);

@@ -64,4 +64,12 @@ bool isVariableNameTaken(Database& db, const std::string& name, std::int64_t id)
   return nameTaken(db, "SELECT 1 FROM Variables WHERE VariableName=:name AND VariableID<>:id LIMIT 1", name, id);
 }
 
+bool isNameExists(Database& db, const std::string& name, std::int64_t& version) {
+  const auto row = db.queryOne(
+      "SELECT ModelVersion FROM QuoteModel WHERE ModelName=:name ORDER BY ModelVersion DESC LIMIT 1",
+      {{":name", name}});
+  version = row ? row->integer("ModelVersion") + 1 : 1;
+  return row.has_value();
+}
+
 }  // namespace orv

@@ -1,7 +1,7 @@
 #pragma once
 // Whether a base-data row is still used elsewhere, so that deleting it would leave rows
 // that point at nothing, and whether a name is taken by another row. The list windows ask
-// these before they delete and before they rename.
+// these before they delete, before they rename and, for a model, before they add.
 
 #include <cstdint>
 #include <string>
@@ -28,5 +28,9 @@ bool isCenterNameTaken(Database& db, const std::string& name, std::int64_t id);
 bool isPackageNameTaken(Database& db, const std::string& name, std::int64_t id);
 // Of any type: a calculated variable's name counts too.
 bool isVariableNameTaken(Database& db, const std::string& name, std::int64_t id);
+
+// The version lookup of a model name: true when a model of exactly this name exists (with
+// case, without trimming); `version` is then the highest version of the name + 1, else 1.
+bool isNameExists(Database& db, const std::string& name, std::int64_t& version);
 
 }  // namespace orv

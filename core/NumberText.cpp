@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -313,13 +314,12 @@ double readBackNumber(double value) {
   // A short binary fraction with at most 15 significant decimal digits: formatNumber
   // writes it exactly, so it reads back as itself.
   if (const auto parts = shortFractionOf(value, 16)) {
-    std::uint64_t places = parts->places;
-    int decimals = places == 0 ? 0 : 16;
-    while (places != 0 && places % 10 == 0) {
-      places /= 10;
-      --decimals;
-    }
-    const int digits = parts->whole > 0 ? decimalDigits(parts->whole) + decimals : (places == 0 ? 0 : decimalDigits(places));
+    // The sixteen places are the fraction's 2^16ths times 5^16: their trailing zeros are
+    // the trailing zero bits of that count (below 16), each place beyond them is needed.
+    const int zeros = parts->places == 0 ? 16 : std::countr_zero(parts->places);
+    const int decimals = 16 - zeros;
+    const int digits = parts->whole > 0 ? decimalDigits(parts->whole) + decimals
+                                        : (decimals == 0 ? 0 : decimalDigits(parts->places) - zeros);
     if (digits <= 15) return value;
   }
   if (std::isfinite(value)) {

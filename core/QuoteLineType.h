@@ -9,7 +9,7 @@
 
 namespace orv {
 
-enum class QuoteLineType : std::int32_t {
+enum class QuoteLineType : std::int64_t {
   UnknownVariable = -1,  // an input whose variable name matched no variable when generated
   RateInput = 0,         // valued from the rate table on the quote date
   ManualInput = 1,       // typed into the quote
@@ -19,11 +19,9 @@ enum class QuoteLineType : std::int32_t {
 };
 
 // The number stored for a kind, and the kind of a stored number. A number outside the
-// list keeps its value and is none of the kinds below.
-constexpr std::int32_t stored(QuoteLineType type) { return static_cast<std::int32_t>(type); }
-constexpr QuoteLineType quoteLineTypeOf(std::int64_t storedType) {
-  return static_cast<QuoteLineType>(static_cast<std::int32_t>(storedType));
-}
+// list keeps its whole value (as a variable type does) and is none of the kinds below.
+constexpr std::int64_t stored(QuoteLineType type) { return static_cast<std::int64_t>(type); }
+constexpr QuoteLineType quoteLineTypeOf(std::int64_t storedType) { return static_cast<QuoteLineType>(storedType); }
 
 // An input line takes its variable's type number: rate table, manual entry, or the
 // missing variable's -1.

@@ -155,19 +155,27 @@ void QuoteWorksheet::runCalculation(Database& db) {
 }
 
 void QuoteWorksheet::writeSheet() {
-  sheet_.clearCells();
+  // A sheet the view shows stays as it is: the cells go to a new one with its formats,
+  // widths and frozen rows.
+  if (sheet_.use_count() > 1) sheet_ = std::make_shared<Worksheet>(sheet_->withoutCells());
+  else sheet_->clearCells();
   for (std::size_t q = 0; q < blocks_.size(); ++q)
-    QuoteSheet(static_cast<int>(q)).write(sheet_, blocks_[q].Header, blocks_[q].Calc, pandLRow_);
+    QuoteSheet(static_cast<int>(q)).write(*sheet_, blocks_[q].Header, blocks_[q].Calc, pandLRow_);
 }
 
 void QuoteWorksheet::showSheet() { widgets_.QuoteGrid->showSheet(sheet_); }
 
+Worksheet& QuoteWorksheet::ownSheet() {
+  if (sheet_.use_count() > 1) sheet_ = std::make_shared<Worksheet>(*sheet_);
+  return *sheet_;
+}
+
 void QuoteWorksheet::fitColumns() {
   if (rules_.FitEveryColumn) {
-    sheet_.autoSizeColumns();
+    ownSheet().autoSizeColumns();
     return;
   }
-  for (std::size_t q = 0; q < blocks_.size(); ++q) QuoteSheet(static_cast<int>(q)).autoSizeColumns(sheet_);
+  for (std::size_t q = 0; q < blocks_.size(); ++q) QuoteSheet(static_cast<int>(q)).autoSizeColumns(ownSheet());
 }
 
 // ---- the grid's rules
@@ -268,7 +276,7 @@ void QuoteWorksheet::btn_RefreshRatesClick() {
 void QuoteWorksheet::btn_hideClick() {
   guarded([this] {
     commitEntry();
-    QuoteSheet::setInfoColumnsVisible(sheet_, false);
+    QuoteSheet::setInfoColumnsVisible(ownSheet(), false);
     showSheet();
   });
 }
@@ -276,7 +284,7 @@ void QuoteWorksheet::btn_hideClick() {
 void QuoteWorksheet::btn_showhiddenClick() {
   guarded([this] {
     commitEntry();
-    QuoteSheet::setInfoColumnsVisible(sheet_, true);
+    QuoteSheet::setInfoColumnsVisible(ownSheet(), true);
     showSheet();
   });
 }
@@ -284,7 +292,7 @@ void QuoteWorksheet::btn_showhiddenClick() {
 void QuoteWorksheet::btn_ExportClick() {
   guarded([this] {
     commitEntry();
-    exportSheet(this, sheet_, rules_.ConfirmOverwrite);
+    exportSheet(this, *sheet_, rules_.ConfirmOverwrite);
   });
 }
 

@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QString>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -120,7 +121,7 @@ class QuoteWorksheet : public QDialog {
   // Asks "Save Quote" when there are unsaved changes; true when the window may close.
   bool FormCloseQuery();
 
-  const Worksheet& sheet() const { return sheet_; }
+  const Worksheet& sheet() const { return *sheet_; }
   std::size_t blockCount() const { return blocks_.size(); }
   const QuoteCalculation& calculation(std::size_t block = 0) const { return blocks_.at(block).Calc; }
 
@@ -169,8 +170,11 @@ class QuoteWorksheet : public QDialog {
   void SaveQuote();
   // Rewrites the sheet from the calculations (a calculation run ends with it).
   void writeSheet();
-  // Hands the sheet to the view, which shows a copy of it: once, when an action is done.
+  // Hands the sheet to the view, which shows it: once, when an action is done. From then
+  // on the view shares it, and a change is made to a sheet of the part's own (ownSheet),
+  // a rewrite to a new one.
   void showSheet();
+  Worksheet& ownSheet();
   void fitColumns();
   // The chart button follows the prices of the last calculation.
   void enableChart();
@@ -190,7 +194,7 @@ class QuoteWorksheet : public QDialog {
   std::string databasePath_;  // the file the window was opened on
   std::vector<qint64> quoteIds_;
   std::vector<Block> blocks_;
-  Worksheet sheet_;
+  std::shared_ptr<Worksheet> sheet_ = std::make_shared<Worksheet>();
   bool saved_ = true;
   bool loaded_ = false;
   bool refreshRates_ = false;

@@ -1,9 +1,12 @@
 #include "quoting/QuotingOpeners.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include "core/Errors.h"
 #include "quoting/Packages.h"
-#include "quoting/QuoteChart.h"
-#include "quoting/ScenarioChart.h"
-#include "quoting/ScenarioComparison.h"
 #include "quoting/editquote.h"
 #include "quoting/makequote.h"
 #include "quoting/packedit.h"
@@ -11,6 +14,33 @@
 #include "ui/Openers.h"
 
 namespace orv {
+namespace {
+
+// The chart windows' openers, from the program's chart module, loaded on the first call
+// (and kept). A module that cannot be loaded is an IoError, and the next call tries again.
+const QuotingOpeners& chartModule() {
+  static const QuotingOpeners charts = [] {
+    const QString besideProgram =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/../" ORV_LIB_SUBDIR "/orvalstrand/plugins/orvalstrand-charts.so"));
+    QString file = QStringLiteral(ORV_BUILD_CHARTS_MODULE);
+    for (const QString& installed : {besideProgram, QStringLiteral(ORV_CHARTS_MODULE)})
+      if (QFileInfo::exists(installed)) {
+        file = installed;
+        break;
+      }
+    QLibrary module(file);
+    using Install = void (*)(QuotingOpeners&);
+    const auto install = reinterpret_cast<Install>(module.resolve("orvInstallChartOpeners"));
+    if (!install) throw IoError("The chart windows could not be loaded: " + module.errorString().toStdString());
+    QuotingOpeners openers;
+    install(openers);
+    return openers;
+  }();
+  return charts;
+}
+
+}  // namespace
 
 QuotingOpeners& quotingOpeners() {
   static QuotingOpeners openers = [] {
@@ -36,20 +66,13 @@ QuotingOpeners& quotingOpeners() {
       window.Init(packageId);
       window.exec();
     };
+    // The chart windows come with the chart module (see chartModule).
     o.quoteChart = [](QWidget* parent, const std::vector<QuoteChartData>& quotes, std::size_t current) {
-      QuoteChart window(parent);
-      window.Init(quotes, current);
-      window.exec();
+      chartModule().quoteChart(parent, quotes, current);
     };
-    o.scenarioChart = [](QWidget* parent, const StackedChartData& data) {
-      ScenarioChart window(parent);
-      window.Init(data);
-      window.exec();
-    };
+    o.scenarioChart = [](QWidget* parent, const StackedChartData& data) { chartModule().scenarioChart(parent, data); };
     o.compareScenarios = [](QWidget* parent, const QString& packageName, const std::vector<ScenarioRef>& scenarios) {
-      ScenarioComparison window(parent);
-      window.Init(packageName, scenarios);
-      window.exec();
+      chartModule().compareScenarios(parent, packageName, scenarios);
     };
     return o;
   }();

@@ -87,28 +87,28 @@ class ValueDelegate : public QStyledItemDelegate {
 
 // ---- model
 
-void WorksheetModel::setSheet(const Worksheet& sheet) {
+void WorksheetModel::setSheet(std::shared_ptr<const Worksheet> sheet) {
   beginResetModel();
-  sheet_ = sheet;
-  frozen_ = std::min(sheet.frozenRows(), sheet.rowCount());
+  sheet_ = std::move(sheet);
+  frozen_ = std::min(sheet_->frozenRows(), sheet_->rowCount());
   endResetModel();
 }
 
 int WorksheetModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : sheet_.rowCount() - frozen_;
+  return parent.isValid() ? 0 : sheet_->rowCount() - frozen_;
 }
 
 int WorksheetModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : sheet_.columnCount();
+  return parent.isValid() ? 0 : sheet_->columnCount();
 }
 
 QVariant WorksheetModel::cellData(int sheetRow, int column, int role) const {
-  const Cell* cell = sheet_.cell(sheetRow, column);
-  const CellFormat& f = sheet_.formatAt(sheetRow, column);
+  const Cell* cell = sheet_->cell(sheetRow, column);
+  const CellFormat& f = sheet_->formatAt(sheetRow, column);
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return QString::fromStdString(sheet_.displayText(sheetRow, column));
+      return QString::fromStdString(sheet_->displayText(sheetRow, column));
     case Qt::FontRole:
       return fontOf(f);
     case Qt::TextAlignmentRole:
@@ -128,7 +128,7 @@ QVariant WorksheetModel::data(const QModelIndex& index, int role) const {
 
 QVariant WorksheetModel::headerData(int section, Qt::Orientation orientation, int role) const {
   // The frozen row is the title row of the view.
-  if (orientation != Qt::Horizontal || frozen_ == 0 || section >= sheet_.columnCount()) return {};
+  if (orientation != Qt::Horizontal || frozen_ == 0 || section >= sheet_->columnCount()) return {};
   return cellData(0, section, role);
 }
 
@@ -170,9 +170,10 @@ WorksheetView::WorksheetView(QWidget* parent) : QTableView(parent), model_(new W
                   QAbstractItemView::AnyKeyPressed);
 }
 
-void WorksheetView::showSheet(const Worksheet& sheet) {
+void WorksheetView::showSheet(std::shared_ptr<const Worksheet> shown) {
   const QModelIndex current = currentIndex();
-  model_->setSheet(sheet);
+  model_->setSheet(std::move(shown));
+  const Worksheet& sheet = model_->sheet();
   horizontalHeader()->setVisible(sheet.frozenRows() > 0);
   clearSpans();
   for (const CellRange& r : sheet.merges()) {

@@ -21,6 +21,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "quoting/model/Worksheet.h"
@@ -43,10 +44,10 @@ class WorksheetModel : public QAbstractTableModel {
  public:
   explicit WorksheetModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
-  // Shows a copy of `sheet` from its first unfrozen row: the view never depends on how
-  // long the window keeps its own sheet.
-  void setSheet(const Worksheet& sheet);
-  const Worksheet& sheet() const { return sheet_; }
+  // Shows `sheet` from its first unfrozen row. The model shares the sheet, which nobody
+  // changes any more: the view never depends on how long the window keeps its own.
+  void setSheet(std::shared_ptr<const Worksheet> sheet);
+  const Worksheet& sheet() const { return *sheet_; }
   int sheetRow(int viewRow) const { return viewRow + frozen_; }
   int viewRow(int sheetRow) const { return sheetRow - frozen_; }
 
@@ -63,7 +64,7 @@ class WorksheetModel : public QAbstractTableModel {
  private:
   QVariant cellData(int sheetRow, int column, int role) const;
 
-  Worksheet sheet_;
+  std::shared_ptr<const Worksheet> sheet_ = std::make_shared<const Worksheet>();
   int frozen_ = 0;
   EditRule editRule_;
   EntryHandler entryHandler_;
@@ -75,8 +76,10 @@ class WorksheetView : public QTableView {
   explicit WorksheetView(QWidget* parent = nullptr);
 
   // Shows the sheet as it stands now: cells, formats, merges and column widths. Call it
-  // again after every rewrite of the sheet.
-  void showSheet(const Worksheet& sheet);
+  // again after every rewrite of the sheet. A sheet handed over shared is shown as it is,
+  // and must not change any more (a writer writes a new one); any other is copied.
+  void showSheet(std::shared_ptr<const Worksheet> sheet);
+  void showSheet(const Worksheet& sheet) { showSheet(std::make_shared<const Worksheet>(sheet)); }
 
   // A sheet that is only read: no cell can be edited, and none is ever current. The keys
   // scroll it: the arrow keys, Page Up and Page Down; Home and End to the ends of its

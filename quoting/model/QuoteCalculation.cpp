@@ -120,14 +120,17 @@ ValuedFormula QuoteCalculation::MakeValuedFormula(const std::string& formula, st
   std::vector<const NameLines*> names;
   names.reserve(decoder.Tokens.size());
   for (const std::string& token : decoder.Tokens) names.push_back(namesOf(token));
-  return valuedFormula(formula, decoder.Tokens, names, line, nullptr);
+  ValuedFormula out;
+  valuedFormula(formula, decoder.Tokens, names, line, out, nullptr);
+  return out;
 }
 
-ValuedFormula QuoteCalculation::valuedFormula(const std::string& formula, const TStringArray& tokens,
-                                              const std::vector<const NameLines*>& names, std::size_t line,
-                                              std::vector<TFormulaTemplate::Number>* numbers) const {
+void QuoteCalculation::valuedFormula(const std::string& formula, const TStringArray& tokens,
+                                     const std::vector<const NameLines*>& names, std::size_t line, ValuedFormula& out,
+                                     std::vector<TFormulaTemplate::Number>* numbers) const {
   const std::int64_t center = lines_.at(line).QuoteWCID;
-  ValuedFormula out;
+  out.Text.clear();
+  out.Error = false;
   out.Text.reserve(formula.size() + 64);
   for (std::size_t k = 0; k < tokens.size(); ++k) {
     const std::string& token = tokens[k];
@@ -145,7 +148,6 @@ ValuedFormula QuoteCalculation::valuedFormula(const std::string& formula, const 
       if (numbers) numbers->push_back({number.Text, number.Digits});
     }
   }
-  return out;
 }
 
 const QuoteCalculation::Substitution& QuoteCalculation::substitutionOf(double value) const {
@@ -203,14 +205,14 @@ void QuoteCalculation::calculateResult(std::size_t i) {
   }
   // MakeValuedFormula with the tokens kept from the check: the same trace, no new split.
   TFormulaDecode::TraceNewCalc();
-  std::vector<TFormulaTemplate::Number> numbers;
-  ValuedFormula valued = valuedFormula(lines_[i].Formula, formula.Tokens, formula.Names, i, &numbers);
-  if (valued.Error) return;  // a variable without value: the line keeps its state
+  numbers_.clear();
+  valuedFormula(lines_[i].Formula, formula.Tokens, formula.Names, i, valued_, &numbers_);
+  if (valued_.Error) return;  // a variable without value: the line keeps its state
   // Evaluated from the formula's own postfix list with the numbers in place where they
   // keep its tokens apart: what evaluating the text gives, without splitting it again.
   const std::optional<double> value =
-      formula.Filled ? evaluate([&](std::int32_t& flag) { return formula.Filled->Evaluate(valued.Text, numbers, flag); })
-                     : evaluate([&](std::int32_t& flag) { return TFormulaDecode(std::move(valued.Text)).Evaluate(flag); });
+      formula.Filled ? evaluate([&](std::int32_t& flag) { return formula.Filled->Evaluate(valued_.Text, numbers_, flag); })
+                     : evaluate([&](std::int32_t& flag) { return TFormulaDecode(valued_.Text).Evaluate(flag); });
   setResult(lines_[i], value.value_or(0.0), value.has_value());
 }
 

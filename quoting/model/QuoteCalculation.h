@@ -123,11 +123,11 @@ class QuoteCalculation {
   // findVarValue among the lines of one name.
   std::optional<double> valueIn(const NameLines& lines, std::int64_t center) const;
   // MakeValuedFormula of a formula split into `tokens`, with the lines of each token's
-  // name (null for a token that is no variable or whose name no line has); `numbers`, when
-  // given, gets the text of each number filled in, in order.
-  ValuedFormula valuedFormula(const std::string& formula, const TStringArray& tokens,
-                              const std::vector<const NameLines*>& names, std::size_t line,
-                              std::vector<TFormulaTemplate::Number>* numbers) const;
+  // name (null for a token that is no variable or whose name no line has), into `out`;
+  // `numbers`, when given, gets the text of each number filled in, in order.
+  void valuedFormula(const std::string& formula, const TStringArray& tokens,
+                     const std::vector<const NameLines*>& names, std::size_t line, ValuedFormula& out,
+                     std::vector<TFormulaTemplate::Number>* numbers) const;
   // The text a value becomes in valued formulas, written (and its digits read) once per
   // value and run: a value that many formulas use (a rate, a typed value) is not written
   // and read again and again.
@@ -181,6 +181,11 @@ class QuoteCalculation {
   // By the value's bits, for one decimal separator.
   mutable std::unordered_map<std::uint64_t, Substitution> substitutions_;
   mutable char substitutionSeparator_ = 0;
+  // The valued formula of the result being calculated and its numbers, kept from one
+  // result to the next: a run of 20,000 results would take their memory and give it back
+  // 20,000 times.
+  ValuedFormula valued_;
+  std::vector<TFormulaTemplate::Number> numbers_;
 };
 
 // The number a variable token becomes in a valued formula: a negative value as

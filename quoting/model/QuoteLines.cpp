@@ -66,7 +66,8 @@ std::vector<TQRecord> readLines(Database& db, std::int64_t quoteId, std::vector<
     if (line.QuoteVarType == QuoteLineType::Result && isPositionKey(r, 1, 2))
       results.push_back({line.QuoteWCID, line.QuoteCEID, lines.size() - 1});
   });
-  std::sort(results.begin(), results.end());
+  // Centers and cost elements usually come in the order of their ids: nothing to sort.
+  if (!std::is_sorted(results.begin(), results.end())) std::sort(results.begin(), results.end());
   return lines;
 }
 

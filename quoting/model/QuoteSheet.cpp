@@ -1,5 +1,8 @@
 #include "quoting/model/QuoteSheet.h"
 
+#include <array>
+#include <optional>
+
 namespace orv {
 namespace {
 
@@ -58,15 +61,22 @@ void QuoteSheet::writeTitle(Worksheet& sheet, const std::string& firstLine, cons
 
 void QuoteSheet::writeLines(Worksheet& sheet, const std::vector<TQRecord>& lines,
                             const std::string& currency) const {
+  // The lines' few formats, each looked up once, when first used.
+  std::array<std::array<std::optional<FormatId>, 2>, 4> ids{};
+  const auto lineFormatId = [&](HAlign horizontal, bool bold) {
+    std::optional<FormatId>& id = ids[static_cast<std::size_t>(horizontal)][bold];
+    if (!id) id = sheet.idOf(lineFormat(horizontal, bold));
+    return *id;
+  };
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const TQRecord& line = lines[i];
     const int row = kFirstLineRow + static_cast<int>(i);
     const bool result = isCalculatedLine(line.QuoteVarType);
     const bool failed = line.Note == LineNote::CalculationError;
 
-    sheet.setText(row, first_ + kName, line.QuoteVariableName, lineFormat(HAlign::Right, result));
+    sheet.setText(row, first_ + kName, line.QuoteVariableName, lineFormatId(HAlign::Right, result));
 
-    const CellFormat value = lineFormat(HAlign::Center, result);
+    const FormatId value = lineFormatId(HAlign::Center, result);
     if (failed)
       sheet.setText(row, first_ + kValue, kInvalidValueText, value);
     else if (line.HasValue)
@@ -74,13 +84,13 @@ void QuoteSheet::writeLines(Worksheet& sheet, const std::vector<TQRecord>& lines
     else
       sheet.setBlank(row, first_ + kValue, value);
 
-    const CellFormat currencyFormat = lineFormat(HAlign::General, result);
+    const FormatId currencyFormat = lineFormatId(HAlign::General, result);
     if (result)
       sheet.setText(row, first_ + kCurrency, " " + currency, currencyFormat);
     else
       sheet.setBlank(row, first_ + kCurrency, currencyFormat);
 
-    const CellFormat info = lineFormat(HAlign::General, false);
+    const FormatId info = lineFormatId(HAlign::General, false);
     if (failed)
       sheet.setText(row, first_ + kState, kLineNotOkText, info);
     else

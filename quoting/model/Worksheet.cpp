@@ -70,24 +70,31 @@ FormatId Worksheet::idOf(const CellFormat& format) {
 }
 
 void Worksheet::setText(int row, int column, std::string text, const CellFormat& format) {
-  const FormatId id = idOf(format);
-  Cell& c = place(row, column);
-  c.Value = shownText(std::move(text));
-  c.Format = id;
+  setText(row, column, std::move(text), idOf(format));
 }
 
 void Worksheet::setNumber(int row, int column, double value, const CellFormat& format) {
-  const FormatId id = idOf(format);
-  Cell& c = place(row, column);
-  c.Value = value;
-  c.Format = id;
+  setNumber(row, column, value, idOf(format));
 }
 
-void Worksheet::setBlank(int row, int column, const CellFormat& format) {
-  const FormatId id = idOf(format);
+void Worksheet::setBlank(int row, int column, const CellFormat& format) { setBlank(row, column, idOf(format)); }
+
+void Worksheet::setText(int row, int column, std::string text, FormatId format) {
+  Cell& c = place(row, column);
+  c.Value = shownText(std::move(text));
+  c.Format = format;
+}
+
+void Worksheet::setNumber(int row, int column, double value, FormatId format) {
+  Cell& c = place(row, column);
+  c.Value = value;
+  c.Format = format;
+}
+
+void Worksheet::setBlank(int row, int column, FormatId format) {
   Cell& c = place(row, column);
   c.Value = std::monostate();
-  c.Format = id;
+  c.Format = format;
 }
 
 const Cell* Worksheet::cell(int row, int column) const {
@@ -170,6 +177,14 @@ void Worksheet::clearCells() {
   rows_.clear();
   columns_ = 0;
   merges_.clear();
+}
+
+Worksheet Worksheet::withoutCells() const {
+  Worksheet sheet;
+  sheet.formats_ = formats_;
+  sheet.widths_ = widths_;
+  sheet.frozenRows_ = frozenRows_;
+  return sheet;
 }
 
 }  // namespace orv

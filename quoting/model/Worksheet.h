@@ -82,6 +82,12 @@ class Worksheet {
   void setNumber(int row, int column, double value, const CellFormat& format = {});
   // A cell with a format and no value (a fill, or the alignment of an empty cell).
   void setBlank(int row, int column, const CellFormat& format);
+  // The same with the id of a format (idOf), for a writer of many cells in a few formats,
+  // which looks each format up once.
+  FormatId idOf(const CellFormat& format);
+  void setText(int row, int column, std::string text, FormatId format);
+  void setNumber(int row, int column, double value, FormatId format);
+  void setBlank(int row, int column, FormatId format);
 
   // Null beyond the last written cell of its row; a cell never written before it is
   // empty with the default format.
@@ -122,10 +128,11 @@ class Worksheet {
   // Removes every cell and merged range; column widths and frozen rows stay, so a sheet
   // rewritten after a calculation keeps the widths the user or an auto-size gave it.
   void clearCells();
+  // A new sheet as this one would be after clearCells(), without copying its cells.
+  Worksheet withoutCells() const;
 
  private:
   Cell& place(int row, int column);
-  FormatId idOf(const CellFormat& format);
   void grow(int rows, int columns);
 
   std::vector<std::vector<Cell>> rows_;

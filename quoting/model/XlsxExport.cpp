@@ -2,6 +2,7 @@
 
 #include <xlsxwriter.h>
 
+#include <dlfcn.h>
 #include <clocale>
 #include <locale.h>
 #include <unistd.h>
@@ -31,14 +32,49 @@ constexpr std::size_t kMaxCellText = 32767;
 // An lxw_error that closing the workbook gives in place of its own result (tests); 0: none.
 int injectedCloseError = 0;
 
+[[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
+  throw IoError(writeFailureMessage(fileName, reason));
+}
+
+// libxlsxwriter is loaded when the first workbook is written, not linked: linked, it and
+// the libraries it needs (zip, crypto) would be loaded before the first window, and every
+// symbol the program's own libraries look up would be looked for in them first, some
+// milliseconds of every start. The functions this file calls go by their own names:
+// pointers, which loadXlsxWriter() sets (being variables, they hide the library's
+// declarations of the same names from the calls).
+#define ORV_XLSXWRITER_FUNCTIONS(F)                                                                       \
+  F(workbook_new) F(workbook_add_worksheet) F(workbook_add_format) F(workbook_close) F(lxw_workbook_free) \
+  F(lxw_strerror) F(worksheet_write_string) F(worksheet_write_number) F(worksheet_write_blank)             \
+  F(worksheet_merge_range) F(worksheet_set_column) F(worksheet_set_column_opt) F(worksheet_freeze_panes)  \
+  F(format_set_bold) F(format_set_italic) F(format_set_font_size) F(format_set_align) F(format_set_pattern) \
+  F(format_set_bg_color) F(format_set_text_wrap) F(format_set_num_format) F(lxw_rowcol_to_cell)              \
+  F(lxw_rowcol_to_range) F(lxw_col_to_name)
+#define ORV_DECLARE(function) decltype(&::function) function = nullptr;
+ORV_XLSXWRITER_FUNCTIONS(ORV_DECLARE)
+#undef ORV_DECLARE
+
+// Loads the library and finds its functions, once; a failure throws IoError naming the
+// file and is tried again by the next export.
+void loadXlsxWriter(const std::string& fileName) {
+  static const bool loaded = [&fileName] {
+    void* library = ::dlopen(ORV_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) fail(fileName, std::string("the spreadsheet library could not be loaded: ") + ::dlerror());
+    auto find = [&](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+      if (!function) fail(fileName, std::string("the spreadsheet library ") + ORV_XLSXWRITER_SONAME + " lacks " + name);
+    };
+#define ORV_FIND(function) find(function, #function);
+    ORV_XLSXWRITER_FUNCTIONS(ORV_FIND)
+#undef ORV_FIND
+    return true;
+  }();
+  (void)loaded;
+}
+
 struct WorkbookFree {
   void operator()(lxw_workbook* wb) const { lxw_workbook_free(wb); }
 };
 using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookFree>;
-
-[[noreturn]] void fail(const std::string& fileName, const std::string& reason) {
-  throw IoError(writeFailureMessage(fileName, reason));
-}
 
 // The results of workbook_close that come from a failed system call, whose errno
 // tells why.
@@ -285,6 +321,7 @@ class CNumbers {
 int setWorkbookCloseError(int lxwError) { return std::exchange(injectedCloseError, lxwError); }
 
 void writeXlsx(const Worksheet& sheet, const std::string& fileName) {
+  loadXlsxWriter(fileName);
   replaceFile(fileName, [&](const FileReplacement& file) {
     const CNumbers numbers;
     Writer(sheet, file.path(), fileName).run();

@@ -71,7 +71,7 @@ class TestDebugTrace : public QObject {
 
     // Far more than a block, without a flush: what has come through ends with a whole line.
     std::string expected = out.written();
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; i < 50000; ++i) {
       const std::string line = "RPN formula: " + std::to_string(i) + " 1 +";
       DebugTrace(line);
       expected += line + "\n";
@@ -83,6 +83,14 @@ class TestDebugTrace : public QObject {
     QVERIFY(through.size() > 64 * 1024 && through.size() < expected.size());
     QCOMPARE(through, expected.substr(0, through.size()));
     QCOMPARE(out.text(), through + "|" + expected.substr(through.size()));
+  }
+
+  // A pipe on standard output takes a few blocks (a megabyte) before the program has to
+  // wait for its reader; a pipe holds 64 KiB unless asked for more.
+  void pipeMadeRoomy() {
+    test::TestEnvironment env(false);
+    test::CapturedOutput out;
+    QVERIFY(::fcntl(STDOUT_FILENO, F_GETPIPE_SZ) >= 1024 * 1024);
   }
 
   // A name from the file goes into the trace as visible text: the formula's three lines

@@ -112,6 +112,41 @@ class TestInUse : public QObject {
                                            : isVariableNameTaken;
     QCOMPARE(test(b.db(), name.toStdString(), id.at(renamed)), taken);
   }
+
+  // The version a new model of the name gets, from the versions the file holds for names
+  // ("name:version", "-" a NULL version); other names and versions of them never count.
+  void nextModelVersion_data() {
+    QTest::addColumn<QStringList>("models");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<qint64>("version");
+    const QStringList file{"Bracket:1", "Bracket:3", "Frame:9", "bracket:7"};
+    QTest::newRow("no model") << QStringList() << "Bracket" << false << qint64(1);
+    QTest::newRow("the highest + 1, not the count") << file << "Bracket" << true << qint64(4);
+    QTest::newRow("other case is another name") << file << "BRACKET" << false << qint64(1);
+    QTest::newRow("trailing blank is another name") << file << "Bracket " << false << qint64(1);
+    QTest::newRow("apostrophe") << QStringList{"O'Neil:2"} << "O'Neil" << true << qint64(3);
+    QTest::newRow("beyond 32 bits") << QStringList{"Bracket:1", "Bracket:4294967296"} << "Bracket" << true
+                                    << qint64(4294967297);
+    QTest::newRow("no version stored") << QStringList{"Bracket:-"} << "Bracket" << true << qint64(1);
+  }
+  void nextModelVersion() {
+    QFETCH(QStringList, models);
+    QFETCH(QString, name);
+    QFETCH(bool, exists);
+    QFETCH(qint64, version);
+    test::TestEnvironment env;
+    test::ModelBuilder b;
+    for (const QString& m : models) {
+      const QStringList parts = m.split(':');
+      const std::int64_t id = b.model(parts[0].toStdString());
+      b.db().exec("UPDATE QuoteModel SET ModelVersion=:V WHERE ModelID=:ID",
+                  {{":V", parts[1] == "-" ? Value() : Value(parts[1].toLongLong())}, {":ID", id}});
+    }
+    std::int64_t next = 0;
+    QCOMPARE(isNameExists(b.db(), name.toStdString(), next), exists);
+    QCOMPARE(next, version);
+  }
 };
 
 QTEST_GUILESS_MAIN(TestInUse)

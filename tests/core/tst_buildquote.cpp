@@ -182,6 +182,8 @@ class TestBuildQuote : public QObject {
   void checkAndRefreshTrace_data();
   void checkAndRefreshTrace();
   void refreshKeepsLineIdsBeyond32Bits();
+  void inputLineTakesTheWholeVariableType_data();
+  void inputLineTakesTheWholeVariableType();
   void isLineExists_data();
   void isLineExists();
 
@@ -778,6 +780,28 @@ void TestBuildQuote::refreshKeepsLineIdsBeyond32Bits() {
     QCOMPARE(after[i].id, before[i].id);
     if (after[i].type != 4 && after[i].type != 5) QCOMPARE(after[i].value, before[i].value);
   }
+}
+
+// An input line stores its variable's type number as the file holds it, also one outside
+// the list and beyond 32 bits: 2^32 + 1 cut to 32 bits would be a manual entry, which
+// the quote would then ask to be typed.
+void TestBuildQuote::inputLineTakesTheWholeVariableType_data() {
+  QTest::addColumn<qint64>("type");
+  QTest::newRow("manual entry") << qint64(1);
+  QTest::newRow("outside the list") << qint64(7);
+  QTest::newRow("2^32 + 1") << qint64(4294967297);
+  QTest::newRow("2^32") << qint64(4294967296);
+  QTest::newRow("-2^32 - 1") << qint64(-4294967297);
+}
+
+void TestBuildQuote::inputLineTakesTheWholeVariableType() {
+  QFETCH(qint64, type);
+  World w;
+  w.b.db().exec("UPDATE Variables SET VariableType=:T WHERE VariableName='Weight'", {{":T", type}});
+  const std::int64_t m = w.build({{{"A", "X", "[Weight]*2"}}});
+  const std::int64_t q = w.b.quote(m);
+  QVERIFY(generate(q, m));
+  QCOMPARE(brief(w, q), (QStringList{QString("%1 Weight @X").arg(type), "3 X @X", "4 A Total @-", "5 Price @-"}));
 }
 
 // ---- The lookup of an existing line

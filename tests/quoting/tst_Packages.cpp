@@ -116,7 +116,7 @@ class TestPackages : public WindowTest {
     const auto scenario = b.package("B scenario");
     b.package("C free");
     b.quote(1, "Q", "2024-01-01", quoted);
-    sql("INSERT INTO Volumes (VolumeName, VolumePackage, VolumeOrder) VALUES ('S', :p, 0)", {{":p", scenario}});
+    b.scenario(scenario, "S");
 
     TPackageForm w;
     selectRows(w, selected);

@@ -30,24 +30,25 @@ struct Captions : TFrmDelegate {
   void SetTabCaption(const QString& text, int tabIndex) override { calls << QString("%1:%2").arg(tabIndex).arg(text); }
 };
 
-// Package 1 holds quotes A..E (ids 1..5) and scenario 7 ("Base", default volume 3,
+// The scenarios seed() writes, the first two rows of their table.
+constexpr qint64 kBase = 1, kOther = 2;
+
+// Package 1 holds quotes A..E (ids 1..5) and scenario kBase ("Base", default volume 3,
 // stored at order 0) with `inScenario` of them in that order, volume 10 * id. Package 2
-// holds quote F (id 6) and scenario 8, also stored at order 0, with quote F.
+// holds quote F (id 6) and scenario kOther, also stored at order 0, with quote F.
 void seed(const std::vector<int>& inScenario) {
-  sql("INSERT INTO Package (Pack_ID, Pack_Name, Pack_Description) VALUES (1, 'P1', ''), (2, 'P2', '')");
   test::ModelBuilder b;
-  for (const char* name : {"A", "B", "C", "D", "E"}) b.quote(1, name, "2024-01-01", 1, std::string("about ") + name);
-  b.quote(1, "F", "2024-01-01", 2, "about F");
-  sql("INSERT INTO Volumes (VolumeID, VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) VALUES "
-      "(7, 'Base', 1, 3, 0), (8, 'Other', 2, 0, 0)");
-  sql("INSERT INTO VolumeQuotes (VQ_VolumeID, VQ_QuoteOrder, VQ_QuoteSetupID, VQ_QuoteVolume) VALUES (8, 0, 6, 1)");
-  for (std::size_t i = 0; i < inScenario.size(); ++i)
-    sql("INSERT INTO VolumeQuotes (VQ_VolumeID, VQ_QuoteOrder, VQ_QuoteSetupID, VQ_QuoteVolume) VALUES (7, :O, :Q, :V)",
-        {{":O", int(i)}, {":Q", inScenario[i]}, {":V", 10.0 * inScenario[i]}});
+  const std::int64_t p1 = b.package("P1"), p2 = b.package("P2");
+  for (const char* name : {"A", "B", "C", "D", "E"}) b.quote(1, name, "2024-01-01", p1, std::string("about ") + name);
+  const std::int64_t f = b.quote(1, "F", "2024-01-01", p2, "about F");
+  QCOMPARE(qint64(b.scenario(p1, "Base", 3)), kBase);
+  QCOMPARE(qint64(b.scenario(p2, "Other")), kOther);
+  b.scenarioQuote(kOther, f, 1);
+  for (int q : inScenario) b.scenarioQuote(kBase, q, 10.0 * q);
 }
 
 // "quote:order:volume" of a scenario's rows in order, as SQLite writes them.
-QStringList stored(int volumeId = 7) {
+QStringList stored(qint64 volumeId = kBase) {
   QStringList out;
   for (const Row& r : GlobalSettings.openDatabase().query(
            "SELECT VQ_QuoteSetupID || ':' || VQ_QuoteOrder || ':' || VQ_QuoteVolume FROM VolumeQuotes "
@@ -74,7 +75,7 @@ struct Frame {
   QTableWidget* volumes = frame.findChild<QTableWidget*>("QuoteVolumes");
 
   // Shows scenario `volumeId` of package 1 on tab `position`.
-  explicit Frame(qint64 volumeId = 7, int position = 0, const QString& scenario = "Base", double defaultVolume = 3) {
+  explicit Frame(qint64 volumeId = kBase, int position = 0, const QString& scenario = "Base", double defaultVolume = 3) {
     Database db = GlobalSettings.openDatabase();
     frame.Init(db, &captions, volumeId, scenario, 1, position, defaultVolume);
   }
@@ -115,10 +116,9 @@ class TestVolumeFrame : public test::WindowTest {
  private slots:
   void aNewScenarioWritesItsRow() {
     seed({});
-    sql("INSERT INTO Volumes (VolumeID, VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) VALUES "
-        "(9, 'Second', 1, 0, 1)");
+    const std::int64_t second = test::ModelBuilder().scenario(1, "Second");
     Frame f(-1, 2, "New Volume2", 0);
-    QVERIFY(f.frame.GetVolID() > 9);
+    QVERIFY(f.frame.GetVolID() > second);
     QCOMPARE(scenarioRow(f.frame.GetVolID()), QString("New Volume2|0.0|2"));
     QCOMPARE(f.listed(), (QStringList{"A : about A", "B : about B", "C : about C", "D : about D", "E : about E"}));
     QCOMPARE(f.volumes->rowCount(), 0);
@@ -157,11 +157,10 @@ class TestVolumeFrame : public test::WindowTest {
   // The frame lists its own scenario's quotes, whatever position its row holds.
   void listsAreTheScenariosOwn() {
     seed({3, 1});
-    sql("UPDATE Volumes SET VolumeOrder=5 WHERE VolumeID=7");
-    sql("INSERT INTO Volumes (VolumeID, VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) VALUES "
-        "(9, 'Same place', 1, 0, 0)");
-    sql("INSERT INTO VolumeQuotes (VQ_VolumeID, VQ_QuoteOrder, VQ_QuoteSetupID, VQ_QuoteVolume) VALUES (9, 0, 2, 5)");
-    Frame f(7, 0);
+    sql("UPDATE Volumes SET VolumeOrder=5 WHERE VolumeID=:V", {{":V", kBase}});
+    test::ModelBuilder b;
+    b.scenarioQuote(b.scenario(1, "Same place", 0, 0), 2, 5);
+    Frame f(kBase, 0);
     QCOMPARE(f.rows(), (QStringList{"C : about C=30", "A : about A=10"}));
     QCOMPARE(f.listed(), (QStringList{"B : about B", "D : about D", "E : about E"}));
     QCOMPARE(f.genVolume->text(), QString("3"));
@@ -230,7 +229,7 @@ class TestVolumeFrame : public test::WindowTest {
     f.select(row);
     f.tool(qPrintable(button))->click();
     QCOMPARE(stored(), expected);
-    QCOMPARE(stored(8), QStringList{"6:0:1.0"});
+    QCOMPARE(stored(kOther), QStringList{"6:0:1.0"});
     QCOMPARE(f.volumes->currentRow(), rowAfter);
     // The list shows the stored order.
     QCOMPARE(QString::number(f.frame.QuotesIn[size_t(rowAfter)].QuoteID), expected[rowAfter].section(':', 0, 0));
@@ -273,7 +272,7 @@ class TestVolumeFrame : public test::WindowTest {
     QCOMPARE(dialogs().of("question")[1].caption, QString("Remove All"));
     QCOMPARE(dialogs().of("question")[1].text, QString("Do you really want to remove all quotes from the list?"));
     QVERIFY(stored().isEmpty());
-    QCOMPARE(stored(8), QStringList{"6:0:1.0"});
+    QCOMPARE(stored(kOther), QStringList{"6:0:1.0"});
     QCOMPARE(f.listed().size(), 5);
     QCOMPARE(f.enabledButtons(), QString("AddAll"));
   }
@@ -475,11 +474,11 @@ class TestVolumeFrame : public test::WindowTest {
     QFETCH(QString, shown);
     QFETCH(QStringList, captions);
     seed({});
-    Frame f(7, 2);
+    Frame f(kBase, 2);
     f.name->setText("Peak");
     f.genVolume->setText(volumeText);
     QTest::keyClick(edit == "name" ? f.name : f.genVolume, Qt::Key_Return);
-    QCOMPARE(scenarioRow(7), row);
+    QCOMPARE(scenarioRow(kBase), row);
     QCOMPARE(f.genVolume->text(), shown);
     QCOMPARE(f.captions.calls, captions);
     QCOMPARE(dialogs().of("message").size(), size_t(captions.isEmpty() ? 1 : 0));
@@ -502,8 +501,8 @@ class TestVolumeFrame : public test::WindowTest {
     f.volumes->setFocus();
     QTRY_VERIFY(f.volumes->hasFocus());
     f.captions.calls.clear();
-    sql("DELETE FROM VolumeQuotes WHERE VQ_VolumeID=7");
-    sql("DELETE FROM Volumes WHERE VolumeID=7");
+    sql("DELETE FROM VolumeQuotes WHERE VQ_VolumeID=:V", {{":V", kBase}});
+    sql("DELETE FROM Volumes WHERE VolumeID=:V", {{":V", kBase}});
 
     if (action == "add all") {
       f.tool("btn_AddAll")->click();
@@ -535,8 +534,8 @@ class TestVolumeFrame : public test::WindowTest {
     QCOMPARE(errors[0].caption, QString("Error"));
     QVERIFY2(errors[0].text.contains("no longer"), qPrintable(errors[0].text));
     QVERIFY(stored().isEmpty());
-    QCOMPARE(scenarioRow(7), QString());
-    QCOMPARE(stored(8), QStringList{"6:0:1.0"});
+    QCOMPARE(scenarioRow(kBase), QString());
+    QCOMPARE(stored(kOther), QStringList{"6:0:1.0"});
     QVERIFY(f.captions.calls.isEmpty());
   }
 
@@ -565,7 +564,7 @@ class TestVolumeFrame : public test::WindowTest {
 
   void positionChangesRetitleWithTheStoredName() {
     seed({});
-    Frame f(7, 0);
+    Frame f(kBase, 0);
     f.name->setText("Typed only");
     f.frame.UpdateScenarioNumber(3);
     QCOMPARE(f.frame.ScenarioOrder, 3);

@@ -242,23 +242,11 @@ class TestCopyQuote : public test::WindowTest {
     QCOMPARE(count("QuoteSetup"), 3);
   }
 
-  void cancelAndEscape_data() {
-    QTest::addColumn<bool>("escape");
-    QTest::addColumn<qint64>("selected");
-    QTest::newRow("Cancel") << false << qint64(-1);
-    QTest::newRow("Esc") << true << qint64(0);
-  }
+  void cancelAndEscape_data() { cancelAndEscapeRows(); }
   void cancelAndEscape() {
-    QFETCH(bool, escape);
-    QFETCH(qint64, selected);
     Quotes q;
     Window w;
-    if (escape) QTest::keyClick(w.copyAs, Qt::Key_Escape);
-    else test::button(w.dialog, "btn_Close")->click();
-    QCOMPARE(w.dialog.result(), int(mrCancel));
-    QVERIFY(!w.dialog.isVisible());
-    QCOMPARE(w.dialog.SelectedQuoteID, selected);
-    QVERIFY(dialogs().calls.empty());
+    leaveWithoutChoice(w.dialog, w.copyAs, "btn_Close", w.dialog.SelectedQuoteID);
   }
 };
 

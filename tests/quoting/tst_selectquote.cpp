@@ -148,22 +148,11 @@ class TestSelectQuote : public test::WindowTest {
     QCOMPARE(w.dialog.SelectedQuoteID, q.alpha);
   }
 
-  void cancelAndEscape_data() {
-    QTest::addColumn<bool>("escape");
-    QTest::addColumn<qint64>("selected");
-    QTest::newRow("Cancel") << false << qint64(-1);
-    QTest::newRow("Esc") << true << qint64(0);
-  }
+  void cancelAndEscape_data() { cancelAndEscapeRows(); }
   void cancelAndEscape() {
-    QFETCH(bool, escape);
-    QFETCH(qint64, selected);
     Quotes q;
     Window w;
-    if (escape) QTest::keyClick(w.grid, Qt::Key_Escape);
-    else w.press("btn_Cancel");
-    QCOMPARE(w.dialog.result(), int(mrCancel));
-    QVERIFY(!w.dialog.isVisible());
-    QCOMPARE(w.dialog.SelectedQuoteID, selected);
+    leaveWithoutChoice(w.dialog, w.grid, "btn_Cancel", w.dialog.SelectedQuoteID);
   }
 
   void emptyListDoesNothing() {

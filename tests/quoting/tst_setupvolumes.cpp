@@ -30,16 +30,17 @@ namespace {
 
 // Packages "Tools : Shop" (1), "Alpha : First" (2) and "Empty : None" (3). Package 1
 // has the scenarios Low (1), Mid (2) and High (3) at orders 0..2, each holding one of
-// the package's quotes A, B, C; package 2 has scenario Solo (4).
+// the package's quotes A, B, C (1..3) at 100, 200 and 300; package 2 has scenario Solo
+// (4) with quote A at 5. (The ids are the first ones of the tables, in this order.)
 void seed() {
-  sql("INSERT INTO Package (Pack_ID, Pack_Name, Pack_Description) VALUES (1, 'Tools', 'Shop'), (2, 'Alpha', 'First'), "
-      "(3, 'Empty', 'None')");
   test::ModelBuilder b;
-  for (const char* name : {"A", "B", "C"}) b.quote(1, name, "2024-01-01", 1, "x");
-  sql("INSERT INTO Volumes (VolumeID, VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) VALUES "
-      "(1, 'Low', 1, 0, 0), (2, 'Mid', 1, 0, 1), (3, 'High', 1, 0, 2), (4, 'Solo', 2, 0, 0)");
-  sql("INSERT INTO VolumeQuotes (VQ_VolumeID, VQ_QuoteOrder, VQ_QuoteSetupID, VQ_QuoteVolume) VALUES "
-      "(1, 0, 1, 100), (2, 0, 2, 200), (3, 0, 3, 300), (4, 0, 1, 5)");
+  const std::int64_t tools = b.package("Tools", "Shop"), alpha = b.package("Alpha", "First");
+  b.package("Empty", "None");
+  const std::int64_t a = b.quote(1, "A", "2024-01-01", tools, "x");
+  const std::int64_t quotes[] = {a, b.quote(1, "B", "2024-01-01", tools, "x"), b.quote(1, "C", "2024-01-01", tools, "x")};
+  const char* names[] = {"Low", "Mid", "High"};
+  for (int i = 0; i < 3; ++i) b.scenarioQuote(b.scenario(tools, names[i]), quotes[i], 100.0 * (i + 1));
+  b.scenarioQuote(b.scenario(alpha, "Solo"), a, 5);
 }
 
 // "name:order" of a package's scenarios in stored order (read from `table`).

@@ -27,7 +27,6 @@
 #include "ui/LookupCombo.h"
 
 using namespace orv;
-using test::sql;
 
 namespace {
 
@@ -106,22 +105,21 @@ class RateValue : public NumberEdit {
   std::unique_ptr<TRateForm> form_;
 };
 
-// Scenario 7 of package 1 holding quote A at volume 10, default volume 3.
-void seedScenario() {
+// A scenario "Base" of package "P1" holding quote A at volume 10, default volume 3,
+// shown by `frame` as the first of its package.
+void showScenario(TFrmVolume& frame) {
   test::ModelBuilder b;
-  b.package("P1");
-  b.quote(b.model("M"), "A", "2024-01-01", 1);
-  sql("INSERT INTO Volumes (VolumeID, VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) "
-      "VALUES (7, 'Base', 1, 3, 0)");
-  sql("INSERT INTO VolumeQuotes (VQ_VolumeID, VQ_QuoteOrder, VQ_QuoteSetupID, VQ_QuoteVolume) VALUES (7, 0, 1, 10)");
+  const std::int64_t package = b.package("P1");
+  const std::int64_t scenario = b.scenario(package, "Base", 3);
+  b.scenarioQuote(scenario, b.quote(b.model("M"), "A", "2024-01-01", package), 10);
+  Database db = GlobalSettings.openDatabase();
+  frame.Init(db, nullptr, scenario, "Base", package, 0, 3);
 }
 
 class DefaultVolume : public NumberEdit {
  public:
   DefaultVolume() {
-    seedScenario();
-    Database db = GlobalSettings.openDatabase();
-    frame_.Init(db, nullptr, 7, "Base", 1, 0, 3);
+    showScenario(frame_);
     edit()->clear();
   }
   QLineEdit* edit() override { return frame_.findChild<QLineEdit*>("ed_GenVolume"); }
@@ -133,9 +131,7 @@ class DefaultVolume : public NumberEdit {
 class VolumeCell : public CellEdit {
  public:
   VolumeCell() {
-    seedScenario();
-    Database db = GlobalSettings.openDatabase();
-    frame_.Init(db, nullptr, 7, "Base", 1, 0, 3);
+    showScenario(frame_);
     frame_.show();
     if (QTest::qWaitForWindowExposed(&frame_)) start();
   }

@@ -58,16 +58,10 @@ ScenarioWorld seedScenarioWorld(ModelBuilder& b) {
 
 std::int64_t seedScenario(ModelBuilder& b, std::int64_t package, const std::string& name,
                           const std::vector<std::pair<std::int64_t, double>>& quotes) {
-  Database& db = b.db();
-  const Row next = *db.queryOne("SELECT COUNT(*) AS n FROM Volumes WHERE VolumePackage=:p", {{":p", package}});
-  db.exec("INSERT INTO Volumes (VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) VALUES (:n, :p, 0, :o)",
-          {{":n", name}, {":p", package}, {":o", next.integer("n")}});
-  const std::int64_t volume = db.lastInsertId();
+  const std::int64_t volume = b.scenario(package, name);
   // Last to first: only VQ_QuoteOrder, not the rows' ids, gives the order.
   for (std::size_t i = quotes.size(); i-- > 0;)
-    db.exec("INSERT INTO VolumeQuotes (VQ_VolumeID, VQ_QuoteOrder, VQ_QuoteSetupID, VQ_QuoteVolume) "
-            "VALUES (:v, :o, :q, :a)",
-            {{":v", volume}, {":o", static_cast<std::int64_t>(i)}, {":q", quotes[i].first}, {":a", quotes[i].second}});
+    b.scenarioQuote(volume, quotes[i].first, quotes[i].second, static_cast<std::int64_t>(i));
   return volume;
 }
 

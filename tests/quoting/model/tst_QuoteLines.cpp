@@ -119,6 +119,19 @@ class TestQuoteLines : public QObject {
     QVERIFY(!loadQuote(b.db(), empty + 100, false));
   }
 
+  // A stored kind outside the list loads whole: 2^32 + 1 is no manual input line.
+  void kindOutsideTheListLoadsWhole() {
+    TestEnvironment env;
+    ModelBuilder b;
+    const std::int64_t quote = b.quote(b.model("Odd"));
+    b.db().exec("INSERT INTO Quote (QuoteSetupID, QuoteVariable, QuoteVariableName, QuoteVarType, QuoteOrder) "
+                "VALUES (:Q, -1, 'Odd', 4294967297, 1)",
+                {{":Q", quote}});
+    const LoadedQuote q = loadOrThrow(b.db(), quote);
+    QCOMPARE(q.Lines.size(), std::size_t(1));
+    QCOMPARE(stored(q.Lines[0].QuoteVarType), std::int64_t(4294967297));
+  }
+
   // A result line takes the formula of its own model's position, the first in model
   // order (order, then id) where the model holds its center and cost element more than
   // once, also when other models and versions in the file hold the same pair. The

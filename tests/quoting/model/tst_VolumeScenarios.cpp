@@ -10,6 +10,7 @@
 #include "core/NumberText.h"
 #include "quoting/model/VolumeScenarios.h"
 #include "tests/fixtures/Locales.h"
+#include "tests/fixtures/ModelBuilder.h"
 #include "tests/fixtures/TestEnvironment.h"
 
 using namespace orv;
@@ -17,27 +18,27 @@ using namespace orv;
 namespace {
 
 // Package 1 with quotes 11..15 ("Q11 : d11" ...), scenario 1 ("Base") and scenario 2
-// ("Other") of package 1; quote 21 belongs to package 2.
+// ("Other") of package 1; quote 21 belongs to package 2. The quotes keep ids of their own,
+// which no order or position shares; packages and scenarios take the first ids.
 struct Fixture {
   test::TestEnvironment env;
   Database db{env.database()};
+  test::ModelBuilder b{env.database()};
   VolumeScenarios s{db};
 
   Fixture() {
-    db.exec("INSERT INTO Package (Pack_ID, Pack_Name, Pack_Description) VALUES (1, 'P1', 'first'), (2, 'P2', 'x')");
+    b.package("P1", "first");
+    b.package("P2", "x");
     for (int q = 11; q <= 15; ++q)
       db.exec("INSERT INTO QuoteSetup (QS_ID, QS_Name, QS_Description, QS_Package) VALUES (:Id, :Name, :Desc, 1)",
               {{":Id", q}, {":Name", "Q" + std::to_string(q)}, {":Desc", "d" + std::to_string(q)}});
     db.exec("INSERT INTO QuoteSetup (QS_ID, QS_Name, QS_Description, QS_Package) VALUES (21, 'Q21', 'd21', 2)");
-    db.exec("INSERT INTO Volumes (VolumeID, VolumeName, VolumePackage, VolumeGenVolume, VolumeOrder) VALUES "
-            "(1, 'Base', 1, 0, 0), (2, 'Other', 1, 0, 1)");
+    b.scenario(1, "Base");
+    b.scenario(1, "Other");
   }
   // Scenario `volume` holds the quotes in this order, with volume 10 * quote.
   void fill(int volume, const std::vector<int>& quotes) {
-    for (std::size_t i = 0; i < quotes.size(); ++i)
-      db.exec("INSERT INTO VolumeQuotes (VQ_VolumeID, VQ_QuoteOrder, VQ_QuoteSetupID, VQ_QuoteVolume) "
-              "VALUES (:V, :O, :Q, :Vol)",
-              {{":V", volume}, {":O", int(i)}, {":Q", quotes[i]}, {":Vol", 10.0 * quotes[i]}});
+    for (int q : quotes) b.scenarioQuote(volume, q, 10.0 * q);
   }
   // "quote:order" of a scenario in order (of every row, also one parked at -1).
   QStringList orders(int volume = 1) {
@@ -186,8 +187,8 @@ class TestVolumeScenarios : public QObject {
   void scenarioOrders() {
     Fixture f;
     f.db.exec("UPDATE Volumes SET VolumeOrder=4 WHERE VolumeID=1");
-    f.db.exec("INSERT INTO Volumes (VolumeID, VolumeName, VolumePackage, VolumeOrder) VALUES (3, 'Third', 1, 1), "
-              "(4, 'Elsewhere', 2, 7)");
+    f.b.scenario(1, "Third", 0, 1);
+    f.b.scenario(2, "Elsewhere", 0, 7);
     QVERIFY(f.s.renumberScenarios(1));
     QCOMPARE(f.scenarioOrders(), (QStringList{"Other:0", "Third:1", "Base:2"}));
     QVERIFY(!f.s.renumberScenarios(1));

@@ -171,6 +171,29 @@ class TestWorksheet : public QObject {
     QCOMPARE(s.columnWidth(2), 0.0);  // widths outlive a rewrite
   }
 
+  // A new sheet for a rewrite is the sheet after clearCells: widths, frozen rows and
+  // formats, no cells, no merged ranges; the sheet it came from keeps everything.
+  void withoutCellsIsTheClearedSheet() {
+    Worksheet s;
+    CellFormat bold;
+    bold.Bold = true;
+    s.setText(4, 3, "x", bold);
+    s.merge(1, 0, 2, 4);
+    s.setColumnWidth(3, 21.5);
+    s.setFrozenRows(1);
+    const Worksheet fresh = s.withoutCells();
+    Worksheet cleared = s;
+    cleared.clearCells();
+    QCOMPARE(fresh.rowCount(), 0);
+    QCOMPARE(fresh.columnCount(), cleared.columnCount());
+    QVERIFY(fresh.merges().empty());
+    QCOMPARE(fresh.columnWidth(3), 21.5);
+    QCOMPARE(fresh.frozenRows(), 1);
+    QCOMPARE(fresh.formats(), cleared.formats());
+    QCOMPARE(text(s, 4, 3), std::string("x"));
+    QCOMPARE(s.merges().size(), std::size_t(1));
+  }
+
   // The header row, the title and the line rows of a block, at its column offset.
   void quoteBlock() {
     Worksheet s;

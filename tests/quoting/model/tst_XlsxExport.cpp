@@ -69,6 +69,12 @@ std::string bytesOf(const std::string& file) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// The spreadsheet library is mapped into this process.
+bool xlsxWriterLoaded() {
+  std::ifstream maps("/proc/self/maps");
+  return std::string(std::istreambuf_iterator<char>(maps), {}).find("libxlsxwriter") != std::string::npos;
+}
+
 // A sheet whose workbook is well above 4 KiB even compressed: texts that do not repeat.
 Worksheet bulkySheet() {
   Worksheet s;
@@ -111,6 +117,17 @@ class TestXlsxExport : public QObject {
  private slots:
   void init() { setTraceSink(discardTrace); }
   void cleanup() { setTraceSink(nullptr); }
+
+  // The library comes with the first workbook, not with the program: the first function.
+  void libraryLoadedByTheFirstExport() {
+    QVERIFY(!xlsxWriterLoaded());
+    TestEnvironment env;
+    Worksheet s;
+    s.setText(0, 0, "x");
+    writeXlsx(s, env.path("first.xlsx"));
+    QVERIFY(xlsxWriterLoaded());
+    QCOMPARE(cell(readBack(env.path("first.xlsx")), "A1")["value"].toString(), QString("x"));
+  }
 
   // The decimal separator a user sees, and the C library's locale: C.UTF-8, as the
   // program sets its numbers, or a real comma locale (de_DE.UTF-8), whose printf writes
