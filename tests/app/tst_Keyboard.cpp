@@ -372,6 +372,22 @@ class TestKeyboard : public WindowTest {
         << "tabs=isAdder>SumElement>CalcString>ConstValue>AddConstValue>Divide>Multiply>Add>Minus>btn_brackets>"
            "CheckButton>checkVars>VariList>RateList>SumList>ModelCheckButton>CalcCancel>Models>CBWorkCenter>"
            "SumCenter>DBCostElement";
+    // Ctrl+Tab leaves every list and grid; the scenario setup's package box opens its list
+    // on Down, and its empty page area takes no focus.
+    QTest::newRow("cost elements: Ctrl+Tab leaves the grid") << "Cost Elements" << "Backtab Backtab Ctrl+Tab"
+                                                           << "focus=btn_close";
+    QTest::newRow("variables: Ctrl+Tab leaves the grid") << "Variables" << "Backtab Backtab Ctrl+Tab"
+                                                       << "focus=btn_close";
+    QTest::newRow("packages: Ctrl+Shift+Tab leaves the grid") << "Packages" << "Backtab Backtab Ctrl+Backtab"
+                                                            << "focus=btn_delete";
+    QTest::newRow("model setup: Ctrl+Tab leaves the tree") << "Quote Model Setup" << "t=B Tab Ctrl+Tab"
+                                                         << "focus=Button1";
+    QTest::newRow("scenario setup: Down opens the package list")
+        << "Setup Volumes" << "Down" << "listOpen:PackageSel=yes;enabled:btn_AddVolume=no";
+    QTest::newRow("scenario setup: a package chosen in the list")
+        << "Setup Volumes" << "Down Down Down Return" << "text:PackageSel=Spare : parts;enabled:btn_AddVolume=yes";
+    QTest::newRow("scenario setup: no scenario, no focus on the empty page")
+        << "Setup Volumes" << "t=S" << "tabs=btn_AddVolume>btn_Close>PackageSel";
   }
   // A focused button that disables itself hands the focus to the list or grid it acts
   // on, never on to the next button, which may remove or delete.
@@ -422,41 +438,6 @@ class TestKeyboard : public WindowTest {
       b.position(open, welding, b.costElement("Glue"), "2");
     }
     for (int i = 0; i < yes; ++i) dialogs().answers.push_back(mrYes);
-    Shown shown = windows().at(window)(world);
-    QWidget* w = shown.window();
-    w->show();
-    w->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(w));
-    press(w, keys);
-    check(w, {}, expect);
-  }
-
-  // Ctrl+Tab leaves every list and grid; the scenario setup's package box opens its list
-  // on Down, and its empty page area takes no focus.
-  void listsGridsAndTheScenarioSetup_data() {
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("expect");
-    QTest::newRow("cost elements: Ctrl+Tab leaves the grid") << "Cost Elements" << "Backtab Backtab Ctrl+Tab"
-                                                           << "focus=btn_close";
-    QTest::newRow("variables: Ctrl+Tab leaves the grid") << "Variables" << "Backtab Backtab Ctrl+Tab"
-                                                       << "focus=btn_close";
-    QTest::newRow("packages: Ctrl+Shift+Tab leaves the grid") << "Packages" << "Backtab Backtab Ctrl+Backtab"
-                                                            << "focus=btn_delete";
-    QTest::newRow("model setup: Ctrl+Tab leaves the tree") << "Quote Model Setup" << "t=B Tab Ctrl+Tab"
-                                                         << "focus=Button1";
-    QTest::newRow("scenario setup: Down opens the package list")
-        << "Setup Volumes" << "Down" << "listOpen:PackageSel=yes;enabled:btn_AddVolume=no";
-    QTest::newRow("scenario setup: a package chosen in the list")
-        << "Setup Volumes" << "Down Down Down Return" << "text:PackageSel=Spare : parts;enabled:btn_AddVolume=yes";
-    QTest::newRow("scenario setup: no scenario, no focus on the empty page")
-        << "Setup Volumes" << "t=S" << "tabs=btn_AddVolume>btn_Close>PackageSel";
-  }
-  void listsGridsAndTheScenarioSetup() {
-    QFETCH(QString, window);
-    QFETCH(QString, keys);
-    QFETCH(QString, expect);
-    const World world = seed();
     Shown shown = windows().at(window)(world);
     QWidget* w = shown.window();
     w->show();
