@@ -21,6 +21,16 @@ QStringList periodsOf(Database& db, std::int64_t variable) {
   return out;
 }
 
+// The rate variable "Labour" with the periods "from|to|value".
+std::int64_t labourWithPeriods(test::ModelBuilder& b, const QStringList& periods) {
+  const std::int64_t v = b.rateVariable("Labour");
+  for (const QString& p : periods) {
+    const QStringList f = p.split('|');
+    b.ratePeriod(v, f[0].toStdString(), f[1].toStdString(), f[2].toDouble());
+  }
+  return v;
+}
+
 }  // namespace
 
 class TestRateTable : public QObject {
@@ -54,11 +64,7 @@ class TestRateTable : public QObject {
     QFETCH(QStringList, expected);
     test::TestEnvironment env;
     test::ModelBuilder b;
-    const std::int64_t v = b.rateVariable("Labour");
-    for (const QString& p : seed) {
-      const QStringList f = p.split('|');
-      b.ratePeriod(v, f[0].toStdString(), f[1].toStdString(), f[2].toDouble());
-    }
+    const std::int64_t v = labourWithPeriods(b, seed);
     const auto rates = ratesValidOn(b.db(), date.toStdString());
     QCOMPARE(rates.size(), std::size_t(1));
     orv::setRateFrom(b.db(), rates[0], date.toStdString(), 12);
@@ -85,11 +91,7 @@ class TestRateTable : public QObject {
     QFETCH(QStringList, expected);
     test::TestEnvironment env;
     test::ModelBuilder b;
-    const std::int64_t v = b.rateVariable("Labour");
-    for (const QString& p : seed) {
-      const QStringList f = p.split('|');
-      b.ratePeriod(v, f[0].toStdString(), f[1].toStdString(), f[2].toDouble());
-    }
+    const std::int64_t v = labourWithPeriods(b, seed);
     const auto rates = ratesValidOn(b.db(), "2024-03-01");
     {
       Database other(env.database());
